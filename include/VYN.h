@@ -1,0 +1,23 @@
+/* The whole public interface of the library. */
+#ifndef VYN_h_
+#define VYN_h_
+
+#include "VYN_stdinc.h"
+#include "VYN_assert.h"
+#include "VYN_atomic.h"
+#include "VYN_cpuinfo.h"
+#include "VYN_error.h"
+#include "VYN_guid.h"
+#include "VYN_hints.h"
+#include "VYN_init.h"
+#include "VYN_loadso.h"
+#include "VYN_log.h"
+#include "VYN_mutex.h"
+#include "VYN_platform.h"
+#include "VYN_properties.h"
+#include "VYN_thread.h"
+#include "VYN_time.h"
+#include "VYN_timer.h"
+#include "VYN_version.h"
+
+#endif /* VYN_h_ */

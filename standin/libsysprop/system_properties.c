@@ -1,0 +1,1 @@
+/* Written by the logging work. */
