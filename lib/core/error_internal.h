@@ -39,4 +39,8 @@ uint32_t VYN_NextObjectID(void);
 void VYN_LogBackendChoice(const char *kind, const char *name);
 const char *VYN_InternThreadString(const char *text);
 
+// Replaces the platform allocator behind error records created from now on (NULL restores
+// the platform's own); lets tests make record allocation fail.
+void VYN_SetErrorRecordAllocator(VYN_realloc_func realloc_func, VYN_free_func free_func);
+
 #include "VYN_end_code.h"

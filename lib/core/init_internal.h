@@ -17,4 +17,7 @@ bool VYN_IsQuitting(void);
 void VYN_QuitProperties(void);          // properties: global group and the registry
 void VYN_AssertionsQuit(void);          // assertions: print and reset the report
 
+// Forgets the application name fetched from the platform (asked again after VYN_Quit).
+void VYN_QuitMetadata(void);
+
 #include "VYN_end_code.h"

@@ -1,0 +1,21 @@
+# vyn_add_fuzzer(<name> SOURCES <files...> [SECONDS n])
+# A libFuzzer target over the library's objects (built with clang and
+# -DVYN_SANITIZE=address,undefined,fuzzer-no-link -DVYN_FUZZ=ON). CTest runs each for a
+# bounded time, label "fuzz"; a crash fails the run and leaves the input in the build tree.
+function(vyn_add_fuzzer name)
+  if(NOT VYN_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "SECONDS" "SOURCES" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 20)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE vyn_internal)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -timeout=10
+           -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${name}- ${corpus})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()

@@ -1,0 +1,60 @@
+#include "VYN_internal.h"
+
+#include "core/subsystems.h"
+
+namespace {
+
+// Indexed by bit number of VYN_InitFlags. Later subsystems replace their null entries.
+const VYN_SubsystemRoutines kAudio = { "Audio", nullptr, nullptr };
+const VYN_SubsystemRoutines kVideo = { "Video", nullptr, nullptr };
+const VYN_SubsystemRoutines kJoystick = { "Joystick", nullptr, nullptr };
+const VYN_SubsystemRoutines kHaptic = { "Haptic", nullptr, nullptr };
+const VYN_SubsystemRoutines kGamepad = { "Gamepad", nullptr, nullptr };
+const VYN_SubsystemRoutines kEvents = { "Events", VYN_InitEvents, VYN_QuitEvents };
+const VYN_SubsystemRoutines kSensor = { "Sensor", nullptr, nullptr };
+const VYN_SubsystemRoutines kCamera = { "Camera", nullptr, nullptr };
+
+const VYN_SubsystemRoutines *BuiltIn(int bitnumber)
+{
+    switch (bitnumber) {
+    case 4: return &kAudio;
+    case 5: return &kVideo;
+    case 9: return &kJoystick;
+    case 12: return &kHaptic;
+    case 13: return &kGamepad;
+    case 14: return &kEvents;
+    case 15: return &kSensor;
+    case 16: return &kCamera;
+    default: return nullptr;
+    }
+}
+
+const VYN_SubsystemRoutines *g_overrides[32];
+
+} // namespace
+
+const VYN_SubsystemRoutines *VYN_GetSubsystemRoutines(int bitnumber)
+{
+    if (bitnumber < 0 || bitnumber >= 32) {
+        return nullptr;
+    }
+    if (g_overrides[bitnumber]) {
+        return g_overrides[bitnumber];
+    }
+    return BuiltIn(bitnumber);
+}
+
+void VYN_OverrideSubsystemRoutines(int bitnumber, const VYN_SubsystemRoutines *routines)
+{
+    if (bitnumber >= 0 && bitnumber < 32) {
+        g_overrides[bitnumber] = routines;
+    }
+}
+
+// Owners of these steps do not exist yet; each fills in its entry when it lands.
+const VYN_QuitHooks VYN_quit_hooks = {
+    nullptr, // trays
+    nullptr, // asynchronous I/O
+    nullptr, // pixel-format details cache
+    nullptr, // filesystem caches
+};

@@ -1,0 +1,5 @@
+package android.view;
+
+/** Host stand-in: an opaque handle for the native window code. */
+public class Surface {
+}
