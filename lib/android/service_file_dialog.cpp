@@ -63,24 +63,24 @@ jobjectArray PatternArray(JNIEnv *env, const VYN_DialogFileFilter *filters, int 
 {
     jclass string_class = env->FindClass("java/lang/String");
     if (Android_JNI_CheckException(true) || !string_class) {
-        VYN_SetError(kUnspecifiedError);
+        VYN_SetError("%s", kUnspecifiedError);
         return nullptr;
     }
     jobjectArray array = env->NewObjectArray(nfilters, string_class, nullptr);
     if (Android_JNI_CheckException(true) || !array) {
-        VYN_SetError(kUnspecifiedError);
+        VYN_SetError("%s", kUnspecifiedError);
         return nullptr;
     }
     for (int i = 0; i < nfilters; ++i) {
         jstring pattern = env->NewStringUTF(filters[i].pattern);
         if (Android_JNI_CheckException(true) || !pattern) {
-            VYN_SetError(kUnspecifiedError);
+            VYN_SetError("%s", kUnspecifiedError);
             return nullptr;
         }
         env->SetObjectArrayElement(array, i, pattern);
         env->DeleteLocalRef(pattern);
         if (Android_JNI_CheckException(true)) {
-            VYN_SetError(kUnspecifiedError);
+            VYN_SetError("%s", kUnspecifiedError);
             return nullptr;
         }
     }
@@ -118,7 +118,7 @@ bool StartHostDialog(VYN_FileDialogType type, VYN_DialogFileCallback callback, v
                                                                  jint(code));
             started = !Android_JNI_CheckException(true) && answer == JNI_TRUE;
             if (!started) {
-                VYN_SetError(kUnspecifiedError);
+                VYN_SetError("%s", kUnspecifiedError);
             }
         }
         Android_JNI_CloseLocalFrame(env);
@@ -250,7 +250,7 @@ void Android_OnFileDialog(JNIEnv *env, jint request_code, jobjectArray files, ji
     VYN_UnlockSpinlock(&g_lock);
 
     if (!files) {
-        VYN_SetError(kUnspecifiedError);
+        VYN_SetError("%s", kUnspecifiedError);
         Fail(dialog.callback, dialog.userdata);
         return;
     }

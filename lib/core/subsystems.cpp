@@ -1,6 +1,8 @@
 #include "VYN_internal.h"
 
 #include "core/subsystems.h"
+#include "io/async/asyncio_internal.h"
+#include "io/filesystem/filesystem_internal.h"
 
 namespace {
 
@@ -51,10 +53,10 @@ void VYN_OverrideSubsystemRoutines(int bitnumber, const VYN_SubsystemRoutines *r
     }
 }
 
-// Owners of these steps do not exist yet; each fills in its entry when it lands.
+// A null entry is a service this build does not have yet.
 const VYN_QuitHooks VYN_quit_hooks = {
     nullptr, // trays
-    nullptr, // asynchronous I/O
+    VYN_QuitAsyncIO,
     nullptr, // pixel-format details cache
-    nullptr, // filesystem caches
+    VYN_QuitFilesystem,
 };

@@ -1,5 +1,7 @@
 package org.libvyn.test;
 
+import java.lang.reflect.Method;
+import java.lang.reflect.Modifier;
 import java.util.ArrayList;
 import java.util.List;
 import org.libvyn.app.VYNActivity;
@@ -33,6 +35,49 @@ public final class Host {
             }
         }
         return n;
+    }
+
+    /**
+     * Calls every native method of the class once with zero/null/false arguments (an
+     * instance of the class for instance natives) and returns how many there are; a native
+     * the library did not register throws UnsatisfiedLinkError.
+     */
+    public static int callEveryNative(String className, String[] skip) throws Exception {
+        Class<?> cls = Class.forName(className);
+        Object instance = null;
+        int count = 0;
+        for (Method method : cls.getDeclaredMethods()) {
+            if (!Modifier.isNative(method.getModifiers())) {
+                continue;
+            }
+            ++count;
+            boolean skipped = false;
+            for (String name : skip) {
+                skipped |= name.equals(method.getName());
+            }
+            if (skipped) {
+                continue;
+            }
+            Class<?>[] types = method.getParameterTypes();
+            Object[] values = new Object[types.length];
+            for (int i = 0; i < types.length; ++i) {
+                if (types[i] == int.class) values[i] = 0;
+                else if (types[i] == long.class) values[i] = 0L;
+                else if (types[i] == float.class) values[i] = 0.0f;
+                else if (types[i] == boolean.class) values[i] = false;
+                else if (types[i] == char.class) values[i] = 'a';
+                else values[i] = null;
+            }
+            if (!Modifier.isStatic(method.getModifiers()) && instance == null) {
+                instance = cls.getDeclaredConstructor().newInstance();
+            }
+            try {
+                method.invoke(Modifier.isStatic(method.getModifiers()) ? null : instance, values);
+            } catch (java.lang.reflect.InvocationTargetException e) {
+                throw new IllegalStateException(method.getName() + ": " + e.getCause(), e.getCause());
+            }
+        }
+        return count;
     }
 
     /** Runs the application entry on a new Java thread, as the host's application thread. */
@@ -90,6 +135,7 @@ public final class Host {
                 case "resume": VYNActivity.nativeResume(); break;
                 case "lowMemory": VYNActivity.nativeLowMemory(); break;
                 case "sendQuit": VYNActivity.nativeSendQuit(); break;
+                case "locale": VYNActivity.onNativeLocaleChanged(); break;
                 default: throw new IllegalArgumentException(what);
                 }
             }
