@@ -6,6 +6,17 @@
 #   OWN_MAIN:   the test provides main() (otherwise gtest_main).
 # A leg that runs only a subset still defines the other programs (so callers may set their
 # properties) but neither builds nor registers them.
+# One precompiled header of GoogleTest and the standard headers, reused by every test program:
+# most of a test's compile time is otherwise spent parsing the same headers again.
+if(NOT TARGET vyn_test_pch)
+  add_executable(vyn_test_pch EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/support/test_pch.cpp)
+  target_link_libraries(vyn_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_compile_options(vyn_test_pch PRIVATE ${VYN_WARNINGS})
+  target_precompile_headers(vyn_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono> <cstdint> <cstdio> <cstdlib>
+    <cstring> <functional> <map> <memory> <mutex> <set> <string> <thread> <vector>)
+endif()
+
 function(vyn_add_test name)
   cmake_parse_arguments(T "INTERNAL;HOST_ONLY;CONCURRENT;OWN_MAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
   set(skip OFF)
@@ -19,6 +30,7 @@ function(vyn_add_test name)
     add_executable(${name} ${T_SOURCES})
   endif()
   target_compile_options(${name} PRIVATE ${VYN_WARNINGS})
+  target_precompile_headers(${name} REUSE_FROM vyn_test_pch)
   if(T_INTERNAL)
     target_link_libraries(${name} PRIVATE vyn_internal)
   else()

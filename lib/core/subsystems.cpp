@@ -3,12 +3,20 @@
 #include "core/subsystems.h"
 #include "io/async/asyncio_internal.h"
 #include "io/filesystem/filesystem_internal.h"
+#include "pixels/format/format_internal.h"
+#include "video/video_internal.h"
 
 namespace {
 
+// The lifecycle starts video without a preferred driver: the "VYN_VIDEO_DRIVER" hint decides.
+bool StartVideo(void)
+{
+    return VYN_VideoInit(nullptr);
+}
+
 // Indexed by bit number of VYN_InitFlags. Later subsystems replace their null entries.
 const VYN_SubsystemRoutines kAudio = { "Audio", nullptr, nullptr };
-const VYN_SubsystemRoutines kVideo = { "Video", nullptr, nullptr };
+const VYN_SubsystemRoutines kVideo = { "Video", StartVideo, VYN_VideoQuit };
 const VYN_SubsystemRoutines kJoystick = { "Joystick", nullptr, nullptr };
 const VYN_SubsystemRoutines kHaptic = { "Haptic", nullptr, nullptr };
 const VYN_SubsystemRoutines kGamepad = { "Gamepad", nullptr, nullptr };
@@ -57,6 +65,6 @@ void VYN_OverrideSubsystemRoutines(int bitnumber, const VYN_SubsystemRoutines *r
 const VYN_QuitHooks VYN_quit_hooks = {
     nullptr, // trays
     VYN_QuitAsyncIO,
-    nullptr, // pixel-format details cache
+    VYN_QuitPixelFormatDetails,
     VYN_QuitFilesystem,
 };

@@ -1,6 +1,8 @@
 // The event pump, poll and wait, and the start and stop routines of the events subsystem.
 #include "VYN_internal.h"
 
+#include "android/jni_bridge.h"
+
 #include "events_private.h"
 
 VYN_EventHooks VYN_event_hooks;
@@ -205,11 +207,13 @@ bool VYN_InitEvents(void)
         return false;
     }
     Signals_Install();
+    Android_InitLifecyclePump();  // re-reads "VYN_ANDROID_BLOCK_ON_PAUSE" at each start
     return true;
 }
 
 void VYN_QuitEvents(void)
 {
+    Android_QuitLifecyclePump();
     Signals_Remove();
     Queue_Stop();
     Types_Quit();

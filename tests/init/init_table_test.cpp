@@ -20,7 +20,6 @@ TEST_F(InitTable, UnavailableSubsystemsFailWithTheirName)
         VYN_InitFlags flag;
         const char *message;
     } cases[] = {
-        { VYN_INIT_VIDEO, "Video subsystem is not available" },
         { VYN_INIT_AUDIO, "Audio subsystem is not available" },
         { VYN_INIT_JOYSTICK, "Joystick subsystem is not available" },
         // The gamepad needs the joystick first, whose start fails.
@@ -40,11 +39,25 @@ TEST_F(InitTable, EventsComeUpAndSurviveAFailedDependent)
 {
     ASSERT_TRUE(VYN_Init(VYN_INIT_EVENTS)) << VYN_GetError();
     EXPECT_STREQ(VYN_GetError(), "");
-    EXPECT_FALSE(VYN_Init(VYN_INIT_VIDEO | VYN_INIT_AUDIO));
-    EXPECT_STREQ(VYN_GetError(), "Video subsystem is not available");
+    EXPECT_FALSE(VYN_Init(VYN_INIT_SENSOR | VYN_INIT_CAMERA));
+    EXPECT_STREQ(VYN_GetError(), "Sensor subsystem is not available");
     EXPECT_EQ(VYN_WasInit(0), VYN_INIT_EVENTS);
     VYN_QuitSubSystem(VYN_INIT_EVENTS);
     EXPECT_EQ(VYN_WasInit(0), 0u);
+}
+
+TEST_F(InitTable, VideoChoosesItsDriverByHintAndFailsCleanlyWithoutOne)
+{
+    // Without a Java host the "android" driver refuses, and the headless drivers are only
+    // taken when asked for.
+    EXPECT_FALSE(VYN_Init(VYN_INIT_VIDEO));
+    EXPECT_STRNE(VYN_GetError(), "");
+    EXPECT_EQ(VYN_WasInit(0), 0u) << "the events reference was given back";
+
+    ASSERT_TRUE(VYN_SetHint("VYN_VIDEO_DRIVER", "dummy"));
+    ASSERT_TRUE(VYN_Init(VYN_INIT_VIDEO)) << VYN_GetError();
+    EXPECT_EQ(VYN_WasInit(0), VYN_INIT_VIDEO | VYN_INIT_EVENTS);
+    EXPECT_STREQ(VYN_GetCurrentVideoDriver(), "dummy");
 }
 
 TEST_F(InitTable, InitOfNoSubsystemSucceedsAndClearsTheError)

@@ -1,0 +1,137 @@
+#include "VYN_internal.h"
+
+// Sums are evaluated exactly as written (no fused multiply-add), so every platform
+// produces the same bytes.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
+namespace {
+
+// Volume in 1/128 steps; NaN counts as 0, huge values saturate.
+int64_t VolumeSteps(float volume)
+{
+    const double v = static_cast<double>(volume) * 128.0;
+    if (!(v == v)) {
+        return 0;
+    }
+    if (v >= 2147483648.0) {
+        return 2147483648LL;
+    }
+    if (v <= -2147483648.0) {
+        return -2147483648LL;
+    }
+    return static_cast<int64_t>(__builtin_round(v));
+}
+
+inline int64_t Clamp64(int64_t x, int64_t lo, int64_t hi)
+{
+    return x < lo ? lo : (x > hi ? hi : x);
+}
+
+// The scaled source stays wide and the sum is clamped once, so a loud sample at a volume
+// above 1 saturates instead of wrapping round to the opposite sign.
+void MixS16(uint8_t *dst, const uint8_t *src, uint32_t len, int64_t v, bool big_endian)
+{
+    for (uint32_t i = 0; i + 2 <= len; i += 2) {
+        uint16_t s16, d16;
+        VYN_memcpy(&s16, src + i, 2);
+        VYN_memcpy(&d16, dst + i, 2);
+        if (big_endian) {
+            s16 = __builtin_bswap16(s16);
+            d16 = __builtin_bswap16(d16);
+        }
+        const int64_t s = v * static_cast<int16_t>(s16) / 128;
+        uint16_t out = static_cast<uint16_t>(static_cast<int16_t>(Clamp64(static_cast<int16_t>(d16) + s, -32768, 32767)));
+        if (big_endian) {
+            out = __builtin_bswap16(out);
+        }
+        VYN_memcpy(dst + i, &out, 2);
+    }
+}
+
+void MixS32(uint8_t *dst, const uint8_t *src, uint32_t len, int64_t v, bool big_endian)
+{
+    for (uint32_t i = 0; i + 4 <= len; i += 4) {
+        uint32_t s32, d32;
+        VYN_memcpy(&s32, src + i, 4);
+        VYN_memcpy(&d32, dst + i, 4);
+        if (big_endian) {
+            s32 = __builtin_bswap32(s32);
+            d32 = __builtin_bswap32(d32);
+        }
+        // |source| <= 2^31 and |v| <= 2^31 keep the product inside 64 bits.
+        const int64_t s = static_cast<int64_t>(static_cast<int32_t>(s32)) * v / 128;
+        const int64_t sum = Clamp64(static_cast<int64_t>(static_cast<int32_t>(d32)) + Clamp64(s, INT32_MIN * 2LL, INT32_MAX * 2LL),
+                                    INT32_MIN, INT32_MAX);
+        uint32_t out = static_cast<uint32_t>(static_cast<int32_t>(sum));
+        if (big_endian) {
+            out = __builtin_bswap32(out);
+        }
+        VYN_memcpy(dst + i, &out, 4);
+    }
+}
+
+void MixF32(uint8_t *dst, const uint8_t *src, uint32_t len, float volume, bool big_endian)
+{
+    for (uint32_t i = 0; i + 4 <= len; i += 4) {
+        uint32_t sb, db;
+        VYN_memcpy(&sb, src + i, 4);
+        VYN_memcpy(&db, dst + i, 4);
+        if (big_endian) {
+            sb = __builtin_bswap32(sb);
+            db = __builtin_bswap32(db);
+        }
+        float s, d;
+        VYN_memcpy(&s, &sb, 4);
+        VYN_memcpy(&d, &db, 4);
+        float r = d + volume * s;
+        r = r < -1.0f ? -1.0f : (r > 1.0f ? 1.0f : r);
+        uint32_t out;
+        VYN_memcpy(&out, &r, 4);
+        if (big_endian) {
+            out = __builtin_bswap32(out);
+        }
+        VYN_memcpy(dst + i, &out, 4);
+    }
+}
+
+} // namespace
+
+bool VYN_MixAudio(uint8_t *dst, const uint8_t *src, VYN_AudioFormat format, uint32_t len, float volume)
+{
+    if (!dst) {
+        return VYN_SetInvalidParamError("dst");
+    }
+    if (!src) {
+        return VYN_SetInvalidParamError("src");
+    }
+    const int64_t v = VolumeSteps(volume);
+    if (v == 0) {
+        return true;
+    }
+    switch (format) {
+    case VYN_AUDIO_U8:
+        for (uint32_t i = 0; i < len; ++i) {
+            const int64_t s = v * (static_cast<int>(src[i]) - 128) / 128;
+            dst[i] = static_cast<uint8_t>(Clamp64(dst[i] + s, 0, 255));
+        }
+        return true;
+    case VYN_AUDIO_S8:
+        for (uint32_t i = 0; i < len; ++i) {
+            const int64_t s = v * static_cast<int8_t>(src[i]) / 128;
+            dst[i] = static_cast<uint8_t>(static_cast<int8_t>(Clamp64(static_cast<int8_t>(dst[i]) + s, -128, 127)));
+        }
+        return true;
+    case VYN_AUDIO_S16LE: MixS16(dst, src, len, v, false); return true;
+    case VYN_AUDIO_S16BE: MixS16(dst, src, len, v, true); return true;
+    case VYN_AUDIO_S32LE: MixS32(dst, src, len, v, false); return true;
+    case VYN_AUDIO_S32BE: MixS32(dst, src, len, v, true); return true;
+    case VYN_AUDIO_F32LE: MixF32(dst, src, len, volume, false); return true;
+    case VYN_AUDIO_F32BE: MixF32(dst, src, len, volume, true); return true;
+    default:
+        return VYN_SetError("VYN_MixAudio(): unknown audio format");
+    }
+}

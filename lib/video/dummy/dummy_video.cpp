@@ -1,0 +1,88 @@
+// The "dummy" video driver: one 1024x768 display, windows that exist only as records, and a
+// plain framebuffer that can be saved to BMP files. Chosen only when the hint names it.
+#include "VYN_internal.h"
+
+#include "video/framebuffer_plain.h"
+
+namespace {
+
+constexpr const char *kName = "dummy";
+int g_frame_number = 0;
+
+bool Dummy_VideoInit(VideoDevice *)
+{
+    g_frame_number = 0;
+    VYN_DisplayMode mode;
+    VYN_zero(mode);
+    mode.format = VYN_PIXELFORMAT_XRGB8888;
+    mode.w = 1024;
+    mode.h = 768;
+    return VYN_AddBasicVideoDisplay(&mode) != 0;
+}
+
+void Dummy_VideoQuit(VideoDevice *) {}
+
+// Nothing to wait for: the request is what the window gets.
+bool Dummy_SetWindowPosition(VideoDevice *, VYN_Window *window)
+{
+    VYN_SendWindowEvent(window, VYN_EVENT_WINDOW_MOVED, window->pending.x, window->pending.y);
+    return true;
+}
+
+void Dummy_SetWindowSize(VideoDevice *, VYN_Window *window)
+{
+    VYN_SendWindowEvent(window, VYN_EVENT_WINDOW_RESIZED, window->pending.w, window->pending.h);
+}
+
+bool Dummy_CreateWindowFramebuffer(VideoDevice *, VYN_Window *window, VYN_PixelFormat *format, void **pixels,
+                                   int *pitch)
+{
+    return PlainFramebuffer_Create(window, format, pixels, pitch);
+}
+
+bool Dummy_UpdateWindowFramebuffer(VideoDevice *, VYN_Window *window, const VYN_Rect *, int)
+{
+    static const PlainFramebufferConfig config = { VYN_HINT_VIDEO_DUMMY_SAVE_FRAMES,
+                                                   "Couldn't find dummy surface for window" };
+    return PlainFramebuffer_Update(config, &g_frame_number, window);
+}
+
+void Dummy_DestroyWindowFramebuffer(VideoDevice *, VYN_Window *window)
+{
+    PlainFramebuffer_Destroy(window);
+}
+
+void Dummy_PumpEvents(VideoDevice *) {}
+
+void Dummy_Free(VideoDevice *device)
+{
+    VYN_FreeVideoDevice(device);
+}
+
+VideoDevice *Dummy_CreateDevice(void)
+{
+    if (!VYN_VideoDriverRequested(kName)) {
+        return nullptr;
+    }
+    VideoDevice *device = VYN_AllocateVideoDevice();
+    if (!device) {
+        return nullptr;
+    }
+    device->is_dummy = true;
+    device->VideoInit = Dummy_VideoInit;
+    device->VideoQuit = Dummy_VideoQuit;
+    device->SetWindowPosition = Dummy_SetWindowPosition;
+    device->SetWindowSize = Dummy_SetWindowSize;
+    device->CreateWindowFramebuffer = Dummy_CreateWindowFramebuffer;
+    device->UpdateWindowFramebuffer = Dummy_UpdateWindowFramebuffer;
+    device->DestroyWindowFramebuffer = Dummy_DestroyWindowFramebuffer;
+    device->PumpEvents = Dummy_PumpEvents;
+    device->Free = Dummy_Free;
+    return device;
+}
+
+} // namespace
+
+extern const VideoBootstrap DUMMY_bootstrap = {
+    kName, "VYN dummy video driver", Dummy_CreateDevice, nullptr, false,
+};

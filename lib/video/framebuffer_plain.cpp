@@ -1,0 +1,62 @@
+#include "VYN_internal.h"
+
+#include "video/framebuffer_plain.h"
+
+// The BMP writer belongs to the image-file layer. Referenced weakly so the headless drivers
+// work (without saving frames) in builds that do not have it yet.
+extern "C" VYN_DECLSPEC bool VYNCALL VYN_SaveBMP(VYN_Surface *surface, const char *file) __attribute__((weak));
+
+namespace {
+
+constexpr const char *kSurfaceProperty = "VYN.internal.window.surface";
+
+void VYNCALL DestroySurfaceCleanup(void *, void *value)
+{
+    VYN_DestroySurface(static_cast<VYN_Surface *>(value));
+}
+
+} // namespace
+
+bool PlainFramebuffer_Create(VYN_Window *window, VYN_PixelFormat *format, void **pixels, int *pitch)
+{
+    int w = 0, h = 0;
+    VYN_GetWindowSizeInPixels(window, &w, &h);
+    VYN_Surface *surface = VYN_CreateSurface(w, h, VYN_PIXELFORMAT_XRGB8888);
+    if (!surface) {
+        return false;
+    }
+    // Replaces (and frees) the surface of an earlier framebuffer.
+    if (!VYN_SetPointerPropertyWithCleanup(VYN_GetWindowProperties(window), kSurfaceProperty, surface,
+                                           DestroySurfaceCleanup, nullptr)) {
+        return false;
+    }
+    *format = surface->format;
+    *pixels = surface->pixels;
+    *pitch = surface->pitch;
+    return true;
+}
+
+bool PlainFramebuffer_Update(const PlainFramebufferConfig &config, int *frame_number, VYN_Window *window)
+{
+    auto *surface = static_cast<VYN_Surface *>(
+        VYN_GetPointerProperty(VYN_GetWindowProperties(window), kSurfaceProperty, nullptr));
+    if (!surface) {
+        return VYN_SetError("%s", config.missing_message);
+    }
+    if (VYN_GetHintBoolean(config.save_frames_hint, false)) {
+        char file[128];
+        VYN_snprintf(file, sizeof(file), "VYN_window%u-%8.8d.bmp", unsigned(window->id), ++*frame_number);
+        if (!VYN_SaveBMP) {
+            return VYN_SetError("Saving BMP files is not available");
+        }
+        return VYN_SaveBMP(surface, file);
+    }
+    return true;
+}
+
+void PlainFramebuffer_Destroy(VYN_Window *window)
+{
+    if (window->props) {
+        VYN_ClearProperty(window->props, kSurfaceProperty);
+    }
+}

@@ -1,0 +1,29 @@
+#include "VYN_internal.h"
+
+#include "video/video_hooks.h"
+
+// Owners of these steps do not exist yet; each fills in its entries when it lands.
+const VYN_VideoHooks VYN_video_hooks = {
+    nullptr, // init_keyboard
+    nullptr, // quit_keyboard
+    nullptr, // init_mouse
+    nullptr, // quit_mouse
+    nullptr, // init_touch
+    nullptr, // quit_touch
+    nullptr, // init_pen
+    nullptr, // quit_pen
+    nullptr, // mouse_post_init
+    nullptr, // get_keyboard_focus
+    nullptr, // set_keyboard_focus
+    nullptr, // get_mouse_focus
+    nullptr, // set_mouse_focus
+    nullptr, // release_mouse_capture
+    nullptr, // mouse_relative_mode
+    nullptr, // update_relative_mouse_mode
+    nullptr, // gl_load_library
+    nullptr, // gl_unload_library
+    nullptr, // gl_reset_attributes
+    nullptr, // gl_release_window
+    nullptr, // destroy_window_renderer
+    nullptr, // quit_clipboard
+};
