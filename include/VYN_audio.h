@@ -82,6 +82,29 @@ extern VYN_DECLSPEC int VYNCALL VYN_GetSilenceValueForFormat(VYN_AudioFormat for
 extern VYN_DECLSPEC bool VYNCALL VYN_IsAudioDevicePhysical(VYN_AudioDeviceID devid);
 extern VYN_DECLSPEC bool VYNCALL VYN_IsAudioDevicePlayback(VYN_AudioDeviceID devid);
 
+/* Audio devices */
+extern VYN_DECLSPEC int VYNCALL VYN_GetNumAudioDrivers(void);
+extern VYN_DECLSPEC const char *VYNCALL VYN_GetAudioDriver(int index);
+extern VYN_DECLSPEC const char *VYNCALL VYN_GetCurrentAudioDriver(void);
+/* Zero-terminated arrays of physical device identifiers, freed with VYN_free. */
+extern VYN_DECLSPEC VYN_AudioDeviceID *VYNCALL VYN_GetAudioPlaybackDevices(int *count);
+extern VYN_DECLSPEC VYN_AudioDeviceID *VYNCALL VYN_GetAudioRecordingDevices(int *count);
+extern VYN_DECLSPEC const char *VYNCALL VYN_GetAudioDeviceName(VYN_AudioDeviceID devid);
+extern VYN_DECLSPEC bool VYNCALL VYN_GetAudioDeviceFormat(VYN_AudioDeviceID devid, VYN_AudioSpec *spec,
+                                                         int *sample_frames);
+/* Freed with VYN_free; NULL when the device has no channel map. */
+extern VYN_DECLSPEC int *VYNCALL VYN_GetAudioDeviceChannelMap(VYN_AudioDeviceID devid, int *count);
+/* Opens a logical device on a physical (or default) device; returns its identifier, 0 on failure. */
+extern VYN_DECLSPEC VYN_AudioDeviceID VYNCALL VYN_OpenAudioDevice(VYN_AudioDeviceID devid, const VYN_AudioSpec *spec);
+extern VYN_DECLSPEC void VYNCALL VYN_CloseAudioDevice(VYN_AudioDeviceID devid);
+extern VYN_DECLSPEC bool VYNCALL VYN_PauseAudioDevice(VYN_AudioDeviceID devid);
+extern VYN_DECLSPEC bool VYNCALL VYN_ResumeAudioDevice(VYN_AudioDeviceID devid);
+extern VYN_DECLSPEC bool VYNCALL VYN_AudioDevicePaused(VYN_AudioDeviceID devid);
+extern VYN_DECLSPEC float VYNCALL VYN_GetAudioDeviceGain(VYN_AudioDeviceID devid);
+extern VYN_DECLSPEC bool VYNCALL VYN_SetAudioDeviceGain(VYN_AudioDeviceID devid, float gain);
+extern VYN_DECLSPEC bool VYNCALL VYN_SetAudioPostmixCallback(VYN_AudioDeviceID devid,
+                                                            VYN_AudioPostmixCallback callback, void *userdata);
+/* End of audio devices */
 
 /* Streams. */
 extern VYN_DECLSPEC VYN_AudioStream *VYNCALL VYN_CreateAudioStream(const VYN_AudioSpec *src_spec,

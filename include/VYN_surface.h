@@ -155,6 +155,20 @@ extern VYN_DECLSPEC bool VYNCALL VYN_WriteSurfacePixel(VYN_Surface *surface, int
 extern VYN_DECLSPEC bool VYNCALL VYN_WriteSurfacePixelFloat(VYN_Surface *surface, int x, int y, float r, float g,
                                                           float b, float a);
 
+/* BMP and PNG files */
+#ifndef VYN_HINT_BMP_SAVE_LEGACY_FORMAT
+#define VYN_HINT_BMP_SAVE_LEGACY_FORMAT "VYN_BMP_SAVE_LEGACY_FORMAT"
+#endif
+extern VYN_DECLSPEC VYN_Surface *VYNCALL VYN_LoadBMP_IO(VYN_IOStream *src, bool closeio);
+extern VYN_DECLSPEC VYN_Surface *VYNCALL VYN_LoadBMP(const char *file);
+extern VYN_DECLSPEC bool VYNCALL VYN_SaveBMP_IO(VYN_Surface *surface, VYN_IOStream *dst, bool closeio);
+extern VYN_DECLSPEC bool VYNCALL VYN_SaveBMP(VYN_Surface *surface, const char *file);
+extern VYN_DECLSPEC VYN_Surface *VYNCALL VYN_LoadPNG_IO(VYN_IOStream *src, bool closeio);
+extern VYN_DECLSPEC VYN_Surface *VYNCALL VYN_LoadPNG(const char *file);
+extern VYN_DECLSPEC bool VYNCALL VYN_SavePNG_IO(VYN_Surface *surface, VYN_IOStream *dst, bool closeio);
+extern VYN_DECLSPEC bool VYNCALL VYN_SavePNG(VYN_Surface *surface, const char *file);
+/* end of BMP and PNG files */
+
 #include "VYN_end_code.h"
 
 #endif /* VYN_surface_h_ */

@@ -21,19 +21,11 @@ leg() { # name, ctest args..., -- cmake args...
 leg host -- -DCMAKE_BUILD_TYPE=Debug
 leg asan-ubsan -- -DCMAKE_BUILD_TYPE=Debug -DVYN_SANITIZE=address,undefined
 leg tsan -L concurrent -- -DCMAKE_BUILD_TYPE=Debug -DVYN_SANITIZE=thread -DVYN_TESTS_CONCURRENT_ONLY=ON -DVYN_EXAMPLES=OFF
-# The cross sysroot has no iconv modules: take them from Debian's arm64 C library.
-gconv=$PWD/build/arm64-gconv
-if [ ! -d "$gconv/usr/lib/aarch64-linux-gnu/gconv" ]; then
-  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    dpkg --add-architecture arm64
-    apt-get update -qq
-  fi
-  rm -rf "$gconv" && mkdir -p "$gconv"
-  (cd "$gconv" && apt-get download -qq libc6:arm64 && dpkg-deb -x libc6_*.deb .)
-fi
-export GCONV_PATH=$gconv/usr/lib/aarch64-linux-gnu/gconv
+# The cross sysroot has no iconv modules: those of Debian's arm64 C library serve.
+export GCONV_PATH=/usr/lib/aarch64-linux-gnu/gconv
 leg arm64 -LE host-only -- -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64.cmake -DVYN_EXAMPLES=OFF -DVYN_TESTS_PORTABLE_ONLY=ON
+unset GCONV_PATH
 leg fuzz -L fuzz -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DVYN_SANITIZE=address,undefined,fuzzer-no-link -DVYN_FUZZ=ON -DVYN_NO_UNDEFINED=OFF \
   -DVYN_EXAMPLES=OFF

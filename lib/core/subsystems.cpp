@@ -1,23 +1,30 @@
 #include "VYN_internal.h"
 
+#include "audio/audio_internal.h"
 #include "core/subsystems.h"
 #include "io/async/asyncio_internal.h"
 #include "io/filesystem/filesystem_internal.h"
+#include "joystick/joystick_internal.h"
 #include "pixels/format/format_internal.h"
 #include "video/video_internal.h"
 
 namespace {
 
-// The lifecycle starts video without a preferred driver: the "VYN_VIDEO_DRIVER" hint decides.
+// The lifecycle starts video and audio without a preferred driver: their hints decide.
 bool StartVideo(void)
 {
     return VYN_VideoInit(nullptr);
 }
 
+bool StartAudio(void)
+{
+    return VYN_InitAudio(nullptr);
+}
+
 // Indexed by bit number of VYN_InitFlags. Later subsystems replace their null entries.
-const VYN_SubsystemRoutines kAudio = { "Audio", nullptr, nullptr };
+const VYN_SubsystemRoutines kAudio = { "Audio", StartAudio, VYN_QuitAudio };
 const VYN_SubsystemRoutines kVideo = { "Video", StartVideo, VYN_VideoQuit };
-const VYN_SubsystemRoutines kJoystick = { "Joystick", nullptr, nullptr };
+const VYN_SubsystemRoutines kJoystick = { "Joystick", VYN_InitJoysticks, VYN_QuitJoysticks };
 const VYN_SubsystemRoutines kHaptic = { "Haptic", nullptr, nullptr };
 const VYN_SubsystemRoutines kGamepad = { "Gamepad", nullptr, nullptr };
 const VYN_SubsystemRoutines kEvents = { "Events", VYN_InitEvents, VYN_QuitEvents };

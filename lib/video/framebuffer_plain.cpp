@@ -2,10 +2,6 @@
 
 #include "video/framebuffer_plain.h"
 
-// The BMP writer belongs to the image-file layer. Referenced weakly so the headless drivers
-// work (without saving frames) in builds that do not have it yet.
-extern "C" VYN_DECLSPEC bool VYNCALL VYN_SaveBMP(VYN_Surface *surface, const char *file) __attribute__((weak));
-
 namespace {
 
 constexpr const char *kSurfaceProperty = "VYN.internal.window.surface";
@@ -46,9 +42,6 @@ bool PlainFramebuffer_Update(const PlainFramebufferConfig &config, int *frame_nu
     if (VYN_GetHintBoolean(config.save_frames_hint, false)) {
         char file[128];
         VYN_snprintf(file, sizeof(file), "VYN_window%u-%8.8d.bmp", unsigned(window->id), ++*frame_number);
-        if (!VYN_SaveBMP) {
-            return VYN_SetError("Saving BMP files is not available");
-        }
         return VYN_SaveBMP(surface, file);
     }
     return true;

@@ -1,5 +1,6 @@
 #include "VYN_internal.h"
 
+#include "video/egl/egl_internal.h"
 #include "video/video_hooks.h"
 
 // Owners of these steps do not exist yet; each fills in its entries when it lands.
@@ -20,10 +21,10 @@ const VYN_VideoHooks VYN_video_hooks = {
     nullptr, // release_mouse_capture
     nullptr, // mouse_relative_mode
     nullptr, // update_relative_mouse_mode
-    nullptr, // gl_load_library
-    nullptr, // gl_unload_library
-    nullptr, // gl_reset_attributes
-    nullptr, // gl_release_window
+    VYN_GL_LoadLibrary, // gl_load_library
+    VYN_GL_UnloadLibrary, // gl_unload_library
+    VYN_GL_ResetAttributes, // gl_reset_attributes
+    VYN_GL_ReleaseWindow, // gl_release_window
     nullptr, // destroy_window_renderer
     nullptr, // quit_clipboard
 };

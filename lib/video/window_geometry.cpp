@@ -49,6 +49,43 @@ void ReapplySize(VYN_Window *window)
     }
 }
 
+// Zeroes both outputs, then fills them from two fields of a valid window.
+template <typename T>
+bool GetWindowPair(VYN_Window *window, T *first, T *second, T VYN_Window::*first_field, T VYN_Window::*second_field)
+{
+    if (first) {
+        *first = T(0);
+    }
+    if (second) {
+        *second = T(0);
+    }
+    if (!VYN_CheckWindow(window)) {
+        return false;
+    }
+    if (first) {
+        *first = window->*first_field;
+    }
+    if (second) {
+        *second = window->*second_field;
+    }
+    return true;
+}
+
+// Stores a new pair of size bounds, lets the driver know and brings the size within them.
+template <typename T>
+bool StoreSizeLimits(VYN_Window *window, T VYN_Window::*first_field, T VYN_Window::*second_field, T first, T second,
+                     void (*VideoDevice::*hook)(VideoDevice *, VYN_Window *))
+{
+    window->*first_field = first;
+    window->*second_field = second;
+    VideoDevice *device = VYN_GetVideoDevice();
+    if (device->*hook) {
+        (device->*hook)(device, window);
+    }
+    ReapplySize(window);
+    return true;
+}
+
 } // namespace
 
 bool VYN_SetWindowPosition(VYN_Window *window, int x, int y)
@@ -204,22 +241,7 @@ bool VYN_SetWindowSize(VYN_Window *window, int w, int h)
 
 bool VYN_GetWindowSize(VYN_Window *window, int *w, int *h)
 {
-    if (w) {
-        *w = 0;
-    }
-    if (h) {
-        *h = 0;
-    }
-    if (!VYN_CheckWindow(window)) {
-        return false;
-    }
-    if (w) {
-        *w = window->w;
-    }
-    if (h) {
-        *h = window->h;
-    }
-    return true;
+    return GetWindowPair(window, w, h, &VYN_Window::w, &VYN_Window::h);
 }
 
 bool VYN_SetWindowMinimumSize(VYN_Window *window, int min_w, int min_h)
@@ -236,34 +258,13 @@ bool VYN_SetWindowMinimumSize(VYN_Window *window, int min_w, int min_h)
     if ((window->max_w && window->max_w < min_w) || (window->max_h && window->max_h < min_h)) {
         return VYN_SetError("VYN_SetWindowMinimumSize(): Tried to set minimum size larger than maximum size");
     }
-    window->min_w = min_w;
-    window->min_h = min_h;
-    VideoDevice *device = VYN_GetVideoDevice();
-    if (device->SetWindowMinimumSize) {
-        device->SetWindowMinimumSize(device, window);
-    }
-    ReapplySize(window);
-    return true;
+    return StoreSizeLimits(window, &VYN_Window::min_w, &VYN_Window::min_h, min_w, min_h,
+                           &VideoDevice::SetWindowMinimumSize);
 }
 
 bool VYN_GetWindowMinimumSize(VYN_Window *window, int *w, int *h)
 {
-    if (w) {
-        *w = 0;
-    }
-    if (h) {
-        *h = 0;
-    }
-    if (!VYN_CheckWindow(window)) {
-        return false;
-    }
-    if (w) {
-        *w = window->min_w;
-    }
-    if (h) {
-        *h = window->min_h;
-    }
-    return true;
+    return GetWindowPair(window, w, h, &VYN_Window::min_w, &VYN_Window::min_h);
 }
 
 bool VYN_SetWindowMaximumSize(VYN_Window *window, int max_w, int max_h)
@@ -280,34 +281,13 @@ bool VYN_SetWindowMaximumSize(VYN_Window *window, int max_w, int max_h)
     if ((max_w && max_w < window->min_w) || (max_h && max_h < window->min_h)) {
         return VYN_SetError("VYN_SetWindowMaximumSize(): Tried to set maximum size smaller than minimum size");
     }
-    window->max_w = max_w;
-    window->max_h = max_h;
-    VideoDevice *device = VYN_GetVideoDevice();
-    if (device->SetWindowMaximumSize) {
-        device->SetWindowMaximumSize(device, window);
-    }
-    ReapplySize(window);
-    return true;
+    return StoreSizeLimits(window, &VYN_Window::max_w, &VYN_Window::max_h, max_w, max_h,
+                           &VideoDevice::SetWindowMaximumSize);
 }
 
 bool VYN_GetWindowMaximumSize(VYN_Window *window, int *w, int *h)
 {
-    if (w) {
-        *w = 0;
-    }
-    if (h) {
-        *h = 0;
-    }
-    if (!VYN_CheckWindow(window)) {
-        return false;
-    }
-    if (w) {
-        *w = window->max_w;
-    }
-    if (h) {
-        *h = window->max_h;
-    }
-    return true;
+    return GetWindowPair(window, w, h, &VYN_Window::max_w, &VYN_Window::max_h);
 }
 
 bool VYN_SetWindowAspectRatio(VYN_Window *window, float min_aspect, float max_aspect)
@@ -315,34 +295,13 @@ bool VYN_SetWindowAspectRatio(VYN_Window *window, float min_aspect, float max_as
     if (!VYN_CheckWindow(window)) {
         return false;
     }
-    window->min_aspect = min_aspect;
-    window->max_aspect = max_aspect;
-    VideoDevice *device = VYN_GetVideoDevice();
-    if (device->SetWindowAspectRatio) {
-        device->SetWindowAspectRatio(device, window);
-    }
-    ReapplySize(window);
-    return true;
+    return StoreSizeLimits(window, &VYN_Window::min_aspect, &VYN_Window::max_aspect, min_aspect, max_aspect,
+                           &VideoDevice::SetWindowAspectRatio);
 }
 
 bool VYN_GetWindowAspectRatio(VYN_Window *window, float *min_aspect, float *max_aspect)
 {
-    if (min_aspect) {
-        *min_aspect = 0.0f;
-    }
-    if (max_aspect) {
-        *max_aspect = 0.0f;
-    }
-    if (!VYN_CheckWindow(window)) {
-        return false;
-    }
-    if (min_aspect) {
-        *min_aspect = window->min_aspect;
-    }
-    if (max_aspect) {
-        *max_aspect = window->max_aspect;
-    }
-    return true;
+    return GetWindowPair(window, min_aspect, max_aspect, &VYN_Window::min_aspect, &VYN_Window::max_aspect);
 }
 
 bool VYN_GetWindowBordersSize(VYN_Window *window, int *top, int *left, int *bottom, int *right)

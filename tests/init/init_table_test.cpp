@@ -20,10 +20,8 @@ TEST_F(InitTable, UnavailableSubsystemsFailWithTheirName)
         VYN_InitFlags flag;
         const char *message;
     } cases[] = {
-        { VYN_INIT_AUDIO, "Audio subsystem is not available" },
-        { VYN_INIT_JOYSTICK, "Joystick subsystem is not available" },
-        // The gamepad needs the joystick first, whose start fails.
-        { VYN_INIT_GAMEPAD, "Joystick subsystem is not available" },
+        // The gamepad pulls in the joystick, which starts and is given back.
+        { VYN_INIT_GAMEPAD, "Gamepad subsystem is not available" },
         { VYN_INIT_HAPTIC, "Haptic subsystem is not available" },
         { VYN_INIT_SENSOR, "Sensor subsystem is not available" },
         { VYN_INIT_CAMERA, "Camera subsystem is not available" },
@@ -58,6 +56,18 @@ TEST_F(InitTable, VideoChoosesItsDriverByHintAndFailsCleanlyWithoutOne)
     ASSERT_TRUE(VYN_Init(VYN_INIT_VIDEO)) << VYN_GetError();
     EXPECT_EQ(VYN_WasInit(0), VYN_INIT_VIDEO | VYN_INIT_EVENTS);
     EXPECT_STREQ(VYN_GetCurrentVideoDriver(), "dummy");
+}
+
+TEST_F(InitTable, AudioChoosesItsDriverByHintAndFailsCleanlyWithoutOne)
+{
+    EXPECT_FALSE(VYN_Init(VYN_INIT_AUDIO));
+    EXPECT_STREQ(VYN_GetError(), "No available audio device");
+    EXPECT_EQ(VYN_WasInit(0), 0u) << "the events reference was given back";
+
+    ASSERT_TRUE(VYN_SetHint("VYN_AUDIO_DRIVER", "dummy"));
+    ASSERT_TRUE(VYN_Init(VYN_INIT_AUDIO)) << VYN_GetError();
+    EXPECT_EQ(VYN_WasInit(0), VYN_INIT_AUDIO | VYN_INIT_EVENTS);
+    EXPECT_STREQ(VYN_GetCurrentAudioDriver(), "dummy");
 }
 
 TEST_F(InitTable, InitOfNoSubsystemSucceedsAndClearsTheError)

@@ -406,3 +406,47 @@ TEST(SurfaceRotate, QuarterTurnKeepsPixels)
 }
 
 } // namespace
+
+namespace {
+
+// Indexed formats below 8 bits: every pixel has its own bit field, in the format's bit order.
+TEST(SurfacePixel, SubByteIndexedPixelsUseTheirBitField)
+{
+    const struct {
+        VYN_PixelFormat format;
+        int x;
+        uint8_t index;
+        uint8_t byte0;  // the first byte after writing only that pixel
+    } cases[] = {
+        { VYN_PIXELFORMAT_INDEX1MSB, 0, 1, 0x80 }, { VYN_PIXELFORMAT_INDEX1MSB, 6, 1, 0x02 },
+        { VYN_PIXELFORMAT_INDEX1LSB, 0, 1, 0x01 }, { VYN_PIXELFORMAT_INDEX1LSB, 6, 1, 0x40 },
+        { VYN_PIXELFORMAT_INDEX2MSB, 1, 2, 0x20 }, { VYN_PIXELFORMAT_INDEX2LSB, 1, 2, 0x08 },
+        { VYN_PIXELFORMAT_INDEX4MSB, 1, 5, 0x05 }, { VYN_PIXELFORMAT_INDEX4LSB, 1, 5, 0x50 },
+    };
+    for (const auto &c : cases) {
+        VYN_Surface *surface = VYN_CreateSurface(8, 2, c.format);
+        ASSERT_NE(surface, nullptr) << VYN_GetError();
+        VYN_Palette *palette = VYN_CreateSurfacePalette(surface);
+        ASSERT_NE(palette, nullptr);
+        // Distinct colours so that every index maps back to itself.
+        std::vector<VYN_Color> colors(palette->ncolors);
+        for (size_t i = 0; i < colors.size(); ++i) {
+            colors[i] = { uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 7), 255 };
+        }
+        ASSERT_TRUE(VYN_SetPaletteColors(palette, colors.data(), 0, palette->ncolors));
+        std::memset(surface->pixels, 0, size_t(surface->pitch) * 2);
+        const VYN_Color &want = colors[c.index];
+        ASSERT_TRUE(VYN_WriteSurfacePixel(surface, c.x, 0, want.r, want.g, want.b, want.a)) << VYN_GetError();
+        EXPECT_EQ(static_cast<uint8_t *>(surface->pixels)[0], c.byte0) << std::hex << c.format << " x " << c.x;
+        for (int x = 0; x < 8; ++x) {
+            uint8_t r, g, b, a;
+            ASSERT_TRUE(VYN_ReadSurfacePixel(surface, x, 0, &r, &g, &b, &a));
+            const VYN_Color &expect = colors[x == c.x ? c.index : 0];
+            EXPECT_EQ(r, expect.r) << std::hex << c.format << " x " << x;
+            EXPECT_EQ(g, expect.g) << std::hex << c.format << " x " << x;
+        }
+        VYN_DestroySurface(surface);
+    }
+}
+
+} // namespace

@@ -263,12 +263,14 @@ TEST_F(WindowCreate, VideoShutdownDestroysEveryWindow)
     EXPECT_STREQ(VYN_GetError(), "Video subsystem has not been initialized");
 }
 
-TEST_F(OffscreenWindowCreate, OpenGLWindowsNeedTheGLLayer)
+// Real contexts on the offscreen driver are covered with Mesa by the GL tests; a driver
+// without OpenGL refuses such windows by name.
+TEST_F(WindowCreate, OpenGLWindowsNeedADriverWithOpenGL)
 {
     EXPECT_EQ(VYN_CreateWindow("gl", 10, 10, VYN_WINDOW_OPENGL), nullptr);
     EXPECT_STREQ(VYN_GetError(),
                  "OpenGL support is either not configured in VYN or not available in current VYN video driver "
-                 "(offscreen) or platform");
+                 "(dummy) or platform");
     VYN_Window *window = VYN_CreateWindow("plain", 10, 10, 0);
     ASSERT_NE(window, nullptr) << VYN_GetError();
 }

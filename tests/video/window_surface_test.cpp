@@ -3,6 +3,11 @@
 #include "video_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "io/android/android_io_host.h"
 
 namespace {
 
@@ -77,31 +82,36 @@ TEST_F(OffscreenWindowSurface, MissingDriverSurfaceIsReported)
 
 TEST(WindowSurfaceFrames, SavedAsNumberedBMPFiles)
 {
+    // Relative paths resolve below the app's internal storage, which the Java host names:
+    // stand in for it with a scratch directory.
+    char scratch[] = "/tmp/vyn_frames_XXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    Android_IOHostDouble host = {};
+    host.internal_storage_path = scratch;
+    Android_IO_SetHostDouble(&host);
+
     VYN_SetHint(VYN_HINT_VIDEO_DUMMY_SAVE_FRAMES, "1");
     ASSERT_TRUE(video_test::StartVideo("dummy")) << VYN_GetError();
     VYN_Window *window = VYN_CreateWindow("w", 8, 4, 0);
     ASSERT_NE(VYN_GetWindowSurface(window), nullptr);
-    const bool saved = VYN_UpdateWindowSurface(window);
-    const std::string error = VYN_GetError();
-    char first[64], second[64];
-    std::snprintf(first, sizeof(first), "VYN_window%u-00000001.bmp", unsigned(VYN_GetWindowID(window)));
-    std::snprintf(second, sizeof(second), "VYN_window%u-00000002.bmp", unsigned(VYN_GetWindowID(window)));
-    if (!saved && error == "Saving BMP files is not available") {
-        VYN_Quit();
-        GTEST_SKIP() << "the BMP writer is not part of this build";
+    ASSERT_TRUE(VYN_UpdateWindowSurface(window)) << VYN_GetError();
+    ASSERT_TRUE(VYN_UpdateWindowSurface(window)) << VYN_GetError();
+    const unsigned id = unsigned(VYN_GetWindowID(window));
+    for (int frame = 1; frame <= 2; ++frame) {
+        char name[96];
+        std::snprintf(name, sizeof(name), "%s/VYN_window%u-%08d.bmp", scratch, id, frame);
+        FILE *file = std::fopen(name, "rb");
+        ASSERT_NE(file, nullptr) << name;
+        char magic[2] = {};
+        EXPECT_EQ(std::fread(magic, 1, 2, file), 2u);
+        std::fclose(file);
+        EXPECT_EQ(magic[0], 'B');
+        EXPECT_EQ(magic[1], 'M');
+        EXPECT_EQ(std::remove(name), 0);
     }
-    ASSERT_TRUE(saved) << error;
-    ASSERT_TRUE(VYN_UpdateWindowSurface(window));
-    FILE *file = std::fopen(first, "rb");
-    ASSERT_NE(file, nullptr) << first;
-    char magic[2] = {};
-    EXPECT_EQ(std::fread(magic, 1, 2, file), 2u);
-    std::fclose(file);
-    EXPECT_EQ(magic[0], 'B');
-    EXPECT_EQ(magic[1], 'M');
-    EXPECT_EQ(std::remove(first), 0);
-    EXPECT_EQ(std::remove(second), 0);
     VYN_Quit();
+    Android_IO_SetHostDouble(nullptr);
+    EXPECT_EQ(rmdir(scratch), 0);
 }
 
 } // namespace

@@ -31,71 +31,77 @@ inline int64_t Clamp64(int64_t x, int64_t lo, int64_t hi)
     return x < lo ? lo : (x > hi ? hi : x);
 }
 
+inline uint16_t Swap(uint16_t w)
+{
+    return __builtin_bswap16(w);
+}
+
+inline uint32_t Swap(uint32_t w)
+{
+    return __builtin_bswap32(w);
+}
+
+// Mixes whole samples of `Word` width: the words are read in native order, handed to `op`
+// (source, destination) and its result is stored back in the buffer's byte order.
+template <typename Word, typename Op>
+void MixWords(uint8_t *dst, const uint8_t *src, uint32_t len, bool big_endian, Op op)
+{
+    constexpr uint32_t kSize = sizeof(Word);
+    for (uint32_t i = 0; i + kSize <= len; i += kSize) {
+        Word s, d;
+        VYN_memcpy(&s, src + i, kSize);
+        VYN_memcpy(&d, dst + i, kSize);
+        if (big_endian) {
+            s = Swap(s);
+            d = Swap(d);
+        }
+        Word out = op(s, d);
+        if (big_endian) {
+            out = Swap(out);
+        }
+        VYN_memcpy(dst + i, &out, kSize);
+    }
+}
+
 // The scaled source stays wide and the sum is clamped once, so a loud sample at a volume
 // above 1 saturates instead of wrapping round to the opposite sign.
 void MixS16(uint8_t *dst, const uint8_t *src, uint32_t len, int64_t v, bool big_endian)
 {
-    for (uint32_t i = 0; i + 2 <= len; i += 2) {
-        uint16_t s16, d16;
-        VYN_memcpy(&s16, src + i, 2);
-        VYN_memcpy(&d16, dst + i, 2);
-        if (big_endian) {
-            s16 = __builtin_bswap16(s16);
-            d16 = __builtin_bswap16(d16);
-        }
+    MixWords<uint16_t>(dst, src, len, big_endian, [v](uint16_t s16, uint16_t d16) {
         const int64_t s = v * static_cast<int16_t>(s16) / 128;
-        uint16_t out = static_cast<uint16_t>(static_cast<int16_t>(Clamp64(static_cast<int16_t>(d16) + s, -32768, 32767)));
-        if (big_endian) {
-            out = __builtin_bswap16(out);
-        }
-        VYN_memcpy(dst + i, &out, 2);
-    }
+        return static_cast<uint16_t>(static_cast<int16_t>(Clamp64(static_cast<int16_t>(d16) + s, -32768, 32767)));
+    });
 }
 
 void MixS32(uint8_t *dst, const uint8_t *src, uint32_t len, int64_t v, bool big_endian)
 {
-    for (uint32_t i = 0; i + 4 <= len; i += 4) {
-        uint32_t s32, d32;
-        VYN_memcpy(&s32, src + i, 4);
-        VYN_memcpy(&d32, dst + i, 4);
-        if (big_endian) {
-            s32 = __builtin_bswap32(s32);
-            d32 = __builtin_bswap32(d32);
-        }
+    MixWords<uint32_t>(dst, src, len, big_endian, [v](uint32_t s32, uint32_t d32) {
         // |source| <= 2^31 and |v| <= 2^31 keep the product inside 64 bits.
         const int64_t s = static_cast<int64_t>(static_cast<int32_t>(s32)) * v / 128;
         const int64_t sum = Clamp64(static_cast<int64_t>(static_cast<int32_t>(d32)) + Clamp64(s, INT32_MIN * 2LL, INT32_MAX * 2LL),
                                     INT32_MIN, INT32_MAX);
-        uint32_t out = static_cast<uint32_t>(static_cast<int32_t>(sum));
-        if (big_endian) {
-            out = __builtin_bswap32(out);
-        }
-        VYN_memcpy(dst + i, &out, 4);
-    }
+        return static_cast<uint32_t>(static_cast<int32_t>(sum));
+    });
+}
+
+// A named function rather than a lambda, so the float sum is certain to fall under the
+// contraction setting above.
+uint32_t MixF32Word(uint32_t sb, uint32_t db, float volume)
+{
+    float s, d;
+    VYN_memcpy(&s, &sb, 4);
+    VYN_memcpy(&d, &db, 4);
+    float r = d + volume * s;
+    r = r < -1.0f ? -1.0f : (r > 1.0f ? 1.0f : r);
+    uint32_t out;
+    VYN_memcpy(&out, &r, 4);
+    return out;
 }
 
 void MixF32(uint8_t *dst, const uint8_t *src, uint32_t len, float volume, bool big_endian)
 {
-    for (uint32_t i = 0; i + 4 <= len; i += 4) {
-        uint32_t sb, db;
-        VYN_memcpy(&sb, src + i, 4);
-        VYN_memcpy(&db, dst + i, 4);
-        if (big_endian) {
-            sb = __builtin_bswap32(sb);
-            db = __builtin_bswap32(db);
-        }
-        float s, d;
-        VYN_memcpy(&s, &sb, 4);
-        VYN_memcpy(&d, &db, 4);
-        float r = d + volume * s;
-        r = r < -1.0f ? -1.0f : (r > 1.0f ? 1.0f : r);
-        uint32_t out;
-        VYN_memcpy(&out, &r, 4);
-        if (big_endian) {
-            out = __builtin_bswap32(out);
-        }
-        VYN_memcpy(dst + i, &out, 4);
-    }
+    MixWords<uint32_t>(dst, src, len, big_endian,
+                       [volume](uint32_t sb, uint32_t db) { return MixF32Word(sb, db, volume); });
 }
 
 } // namespace

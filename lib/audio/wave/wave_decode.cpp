@@ -4,20 +4,24 @@
 
 namespace {
 
-bool OutputSize(int64_t frames, uint32_t frame_bytes, uint32_t *out)
+// The output buffer for `frames` frames of `frame_bytes` each; its size goes to *bytes.
+// At least one byte is allocated, so that an empty result is still a buffer.
+uint8_t *NewOutput(int64_t frames, uint32_t frame_bytes, uint32_t *bytes)
 {
-    const uint64_t bytes = static_cast<uint64_t>(frames) * frame_bytes;
-    if (frames < 0 || bytes > UINT32_MAX) {
-        return VYN_SetError("WAVE file too big");
+    const uint64_t size = static_cast<uint64_t>(frames) * frame_bytes;
+    if (frames < 0 || size > UINT32_MAX) {
+        VYN_SetError("WAVE file too big");
+        return nullptr;
     }
-    *out = static_cast<uint32_t>(bytes);
-    return true;
+    *bytes = static_cast<uint32_t>(size);
+    return static_cast<uint8_t *>(VYN_malloc(*bytes ? *bytes : 1));
 }
 
-// VYN_malloc of at least one byte, so that an empty result is still a buffer.
-uint8_t *AllocOutput(uint32_t bytes)
+inline bool HandOver(uint8_t *buf, uint32_t bytes, uint8_t **out, uint32_t *out_len)
 {
-    return static_cast<uint8_t *>(VYN_malloc(bytes ? bytes : 1));
+    *out = buf;
+    *out_len = bytes;
+    return true;
 }
 
 inline int16_t Clamp16(int32_t v)
@@ -110,10 +114,7 @@ bool DecodeWavePCM(const WaveFormat &f, uint8_t *data, uint32_t data_len, uint8_
     const bool widen = f.encoding == kWavePCM && f.bits_per_sample == 24;
     const uint32_t frame_out = widen ? 4u * f.channels : f.block_align;
     uint32_t bytes = 0;
-    if (!OutputSize(frames, frame_out, &bytes)) {
-        return false;
-    }
-    uint8_t *buf = AllocOutput(bytes);
+    uint8_t *buf = NewOutput(frames, frame_out, &bytes);
     if (!buf) {
         return false;
     }
@@ -129,19 +130,14 @@ bool DecodeWavePCM(const WaveFormat &f, uint8_t *data, uint32_t data_len, uint8_
     } else {
         VYN_memcpy(buf, data, bytes);
     }
-    *out = buf;
-    *out_len = bytes;
-    return true;
+    return HandOver(buf, bytes, out, out_len);
 }
 
 bool DecodeWaveLaw(const WaveFormat &f, const uint8_t *data, uint32_t data_len, uint8_t **out, uint32_t *out_len)
 {
     const int64_t frames = VYN_min(f.sample_frames, static_cast<int64_t>(data_len / f.block_align));
     uint32_t bytes = 0;
-    if (!OutputSize(frames, 2u * f.channels, &bytes)) {
-        return false;
-    }
-    uint8_t *buf = AllocOutput(bytes);
+    uint8_t *buf = NewOutput(frames, 2u * f.channels, &bytes);
     if (!buf) {
         return false;
     }
@@ -150,19 +146,14 @@ bool DecodeWaveLaw(const WaveFormat &f, const uint8_t *data, uint32_t data_len, 
     for (uint32_t i = 0; i < samples; ++i) {
         Store16(buf + 2 * i, mu ? MuLawToLinear(data[i]) : ALawToLinear(data[i]));
     }
-    *out = buf;
-    *out_len = bytes;
-    return true;
+    return HandOver(buf, bytes, out, out_len);
 }
 
 bool DecodeWaveMSADPCM(const WaveFormat &f, const uint8_t *data, uint32_t data_len, uint8_t **out, uint32_t *out_len)
 {
     const uint32_t ch = f.channels;
     uint32_t bytes = 0;
-    if (!OutputSize(f.sample_frames, 2u * ch, &bytes)) {
-        return false;
-    }
-    uint8_t *buf = AllocOutput(bytes);
+    uint8_t *buf = NewOutput(f.sample_frames, 2u * ch, &bytes);
     if (!buf) {
         return false;
     }
@@ -222,19 +213,14 @@ bool DecodeWaveMSADPCM(const WaveFormat &f, const uint8_t *data, uint32_t data_l
         VYN_free(buf);
         return VYN_SetError("Unexpected overflow in MS ADPCM decoder");
     }
-    *out = buf;
-    *out_len = bytes;
-    return true;
+    return HandOver(buf, bytes, out, out_len);
 }
 
 bool DecodeWaveIMAADPCM(const WaveFormat &f, const uint8_t *data, uint32_t data_len, uint8_t **out, uint32_t *out_len)
 {
     const uint32_t ch = f.channels;
     uint32_t bytes = 0;
-    if (!OutputSize(f.sample_frames, 2u * ch, &bytes)) {
-        return false;
-    }
-    uint8_t *buf = AllocOutput(bytes);
+    uint8_t *buf = NewOutput(f.sample_frames, 2u * ch, &bytes);
     if (!buf) {
         return false;
     }
@@ -289,7 +275,5 @@ bool DecodeWaveIMAADPCM(const WaveFormat &f, const uint8_t *data, uint32_t data_
         VYN_free(buf);
         return VYN_SetError("Unexpected overflow in IMA ADPCM decoder");
     }
-    *out = buf;
-    *out_len = bytes;
-    return true;
+    return HandOver(buf, bytes, out, out_len);
 }

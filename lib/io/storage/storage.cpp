@@ -9,6 +9,23 @@ bool InvalidStorage()
     return VYN_SetError("Invalid storage container");
 }
 
+// The checks before an operation on one path: the container, the path, then (when
+// `other_missing`) the parameter `other_name`, and last the path rules.
+bool CheckOnePath(VYN_Storage *storage, const char *path, bool other_missing = false,
+                  const char *other_name = nullptr)
+{
+    if (!storage) {
+        return InvalidStorage();
+    }
+    if (!path) {
+        return VYN_SetInvalidParamError("path");
+    }
+    if (other_missing) {
+        return VYN_SetInvalidParamError(other_name);
+    }
+    return VYN_CheckStoragePath(path);
+}
+
 } // namespace
 
 VYN_Storage *VYN_OpenStorage(const VYN_StorageInterface *iface, void *userdata)
@@ -55,13 +72,7 @@ bool VYN_GetStoragePathInfo(VYN_Storage *storage, const char *path, VYN_PathInfo
         info = &dummy;
     }
     VYN_zerop(info);
-    if (!storage) {
-        return InvalidStorage();
-    }
-    if (!path) {
-        return VYN_SetInvalidParamError("path");
-    }
-    if (!VYN_CheckStoragePath(path)) {
+    if (!CheckOnePath(storage, path)) {
         return false;
     }
     if (!storage->iface.info) {
@@ -82,16 +93,7 @@ bool VYN_GetStorageFileSize(VYN_Storage *storage, const char *path, uint64_t *le
 
 bool VYN_ReadStorageFile(VYN_Storage *storage, const char *path, void *destination, uint64_t length)
 {
-    if (!storage) {
-        return InvalidStorage();
-    }
-    if (!path) {
-        return VYN_SetInvalidParamError("path");
-    }
-    if (!destination && length != 0) {
-        return VYN_SetInvalidParamError("destination");
-    }
-    if (!VYN_CheckStoragePath(path)) {
+    if (!CheckOnePath(storage, path, !destination && length != 0, "destination")) {
         return false;
     }
     if (!storage->iface.read_file) {
@@ -102,16 +104,7 @@ bool VYN_ReadStorageFile(VYN_Storage *storage, const char *path, void *destinati
 
 bool VYN_WriteStorageFile(VYN_Storage *storage, const char *path, const void *source, uint64_t length)
 {
-    if (!storage) {
-        return InvalidStorage();
-    }
-    if (!path) {
-        return VYN_SetInvalidParamError("path");
-    }
-    if (!source && length != 0) {
-        return VYN_SetInvalidParamError("source");
-    }
-    if (!VYN_CheckStoragePath(path)) {
+    if (!CheckOnePath(storage, path, !source && length != 0, "source")) {
         return false;
     }
     if (!storage->iface.write_file) {
@@ -122,13 +115,7 @@ bool VYN_WriteStorageFile(VYN_Storage *storage, const char *path, const void *so
 
 bool VYN_CreateStorageDirectory(VYN_Storage *storage, const char *path)
 {
-    if (!storage) {
-        return InvalidStorage();
-    }
-    if (!path) {
-        return VYN_SetInvalidParamError("path");
-    }
-    if (!VYN_CheckStoragePath(path)) {
+    if (!CheckOnePath(storage, path)) {
         return false;
     }
     if (!storage->iface.mkdir) {
@@ -140,16 +127,10 @@ bool VYN_CreateStorageDirectory(VYN_Storage *storage, const char *path)
 bool VYN_EnumerateStorageDirectory(VYN_Storage *storage, const char *path, VYN_EnumerateDirectoryCallback callback,
                                    void *userdata)
 {
-    if (!storage) {
-        return InvalidStorage();
-    }
     if (!path) {
-        path = "";
+        path = ""; // the container's root
     }
-    if (!callback) {
-        return VYN_SetInvalidParamError("callback");
-    }
-    if (!VYN_CheckStoragePath(path)) {
+    if (!CheckOnePath(storage, path, !callback, "callback")) {
         return false;
     }
     if (!storage->iface.enumerate) {
@@ -160,13 +141,7 @@ bool VYN_EnumerateStorageDirectory(VYN_Storage *storage, const char *path, VYN_E
 
 bool VYN_RemoveStoragePath(VYN_Storage *storage, const char *path)
 {
-    if (!storage) {
-        return InvalidStorage();
-    }
-    if (!path) {
-        return VYN_SetInvalidParamError("path");
-    }
-    if (!VYN_CheckStoragePath(path)) {
+    if (!CheckOnePath(storage, path)) {
         return false;
     }
     if (!storage->iface.remove) {

@@ -113,41 +113,45 @@ int64_t VYN_TellIO(VYN_IOStream *context)
     return VYN_SeekIO(context, 0, VYN_IO_SEEK_CUR);
 }
 
-size_t VYN_ReadIO(VYN_IOStream *context, void *ptr, size_t size)
+namespace {
+
+// The checks shared by reads and writes; true when the driver's operation is to run.
+// `supported` says whether the stream has that operation; a stream without it is marked
+// with `missing_status`.
+bool BeginTransfer(VYN_IOStream *context, bool supported, VYN_IOStatus missing_status, size_t size)
 {
     if (!context) {
         VYN_SetInvalidParamError("context");
-        return 0;
+        return false;
     }
-    if (!context->iface.read) {
-        context->status = VYN_IO_STATUS_WRITEONLY;
+    if (!supported) {
+        context->status = missing_status;
         VYN_SetUnsupportedError();
-        return 0;
+        return false;
     }
     if (size == 0) {
-        return 0;
+        return false;
     }
     context->status = VYN_IO_STATUS_READY;
     VYN_ClearError();
+    return true;
+}
+
+} // namespace
+
+size_t VYN_ReadIO(VYN_IOStream *context, void *ptr, size_t size)
+{
+    if (!BeginTransfer(context, context && context->iface.read, VYN_IO_STATUS_WRITEONLY, size)) {
+        return 0;
+    }
     return context->iface.read(context->userdata, ptr, size, &context->status);
 }
 
 size_t VYN_WriteIO(VYN_IOStream *context, const void *ptr, size_t size)
 {
-    if (!context) {
-        VYN_SetInvalidParamError("context");
+    if (!BeginTransfer(context, context && context->iface.write, VYN_IO_STATUS_READONLY, size)) {
         return 0;
     }
-    if (!context->iface.write) {
-        context->status = VYN_IO_STATUS_READONLY;
-        VYN_SetUnsupportedError();
-        return 0;
-    }
-    if (size == 0) {
-        return 0;
-    }
-    context->status = VYN_IO_STATUS_READY;
-    VYN_ClearError();
     return context->iface.write(context->userdata, ptr, size, &context->status);
 }
 

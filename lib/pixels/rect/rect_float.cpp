@@ -3,6 +3,7 @@
 #include "VYN_internal.h"
 
 #include "pixels/rect/rect_guard.h"
+#include "pixels/rect/rect_shared.h"
 
 using namespace vyn::rect;
 
@@ -88,16 +89,7 @@ bool VYN_GetRectUnionFloat(const VYN_FRect *A, const VYN_FRect *B, VYN_FRect *re
     if (!result) {
         return VYN_SetInvalidParamError("result");
     }
-    if (Empty(A)) {
-        if (Empty(B)) {
-            VYN_zerop(result);
-        } else {
-            *result = *B;
-        }
-        return true;
-    }
-    if (Empty(B)) {
-        *result = *A;
+    if (UnionWithEmpty(A, B, Empty(A), Empty(B), result)) {
         return true;
     }
     const float left = VYN_min(A->x, B->x);
@@ -125,48 +117,25 @@ bool VYN_GetRectEnclosingPointsFloat(const VYN_FPoint *points, int count, const 
     }
 
     float minx = 0, miny = 0, maxx = 0, maxy = 0;
+    bool found;
     if (clip) {
         if (Empty(clip)) {
             return false;
         }
         const float clip_right = clip->x + clip->w;
         const float clip_bottom = clip->y + clip->h;
-        bool added = false;
-        for (int i = 0; i < count; ++i) {
-            const float x = points[i].x;
-            const float y = points[i].y;
-            if (x < clip->x || x > clip_right || y < clip->y || y > clip_bottom) {
-                continue;
-            }
-            if (!added) {
-                if (!result) {
-                    return true;
-                }
-                minx = maxx = x;
-                miny = maxy = y;
-                added = true;
-                continue;
-            }
-            minx = VYN_min(minx, x);
-            maxx = VYN_max(maxx, x);
-            miny = VYN_min(miny, y);
-            maxy = VYN_max(maxy, y);
-        }
-        if (!added) {
-            return false;
-        }
+        found = BoundPoints<float>(
+            points, count,
+            [&](float x, float y) { return !(x < clip->x || x > clip_right || y < clip->y || y > clip_bottom); },
+            !result, minx, miny, maxx, maxy);
     } else {
-        if (!result) {
-            return true;
-        }
-        minx = maxx = points[0].x;
-        miny = maxy = points[0].y;
-        for (int i = 1; i < count; ++i) {
-            minx = VYN_min(minx, points[i].x);
-            maxx = VYN_max(maxx, points[i].x);
-            miny = VYN_min(miny, points[i].y);
-            maxy = VYN_max(maxy, points[i].y);
-        }
+        found = BoundPoints<float>(points, count, [](float, float) { return true; }, !result, minx, miny, maxx, maxy);
+    }
+    if (!found) {
+        return false;
+    }
+    if (!result) {
+        return true; // only asked whether any point is inside
     }
     result->x = minx;
     result->y = miny;
@@ -177,22 +146,7 @@ bool VYN_GetRectEnclosingPointsFloat(const VYN_FPoint *points, int count, const 
 
 bool VYN_GetRectAndLineIntersectionFloat(const VYN_FRect *rect, float *X1, float *Y1, float *X2, float *Y2)
 {
-    if (!rect) {
-        return VYN_SetInvalidParamError("rect");
-    }
-    if (!X1) {
-        return VYN_SetInvalidParamError("X1");
-    }
-    if (!Y1) {
-        return VYN_SetInvalidParamError("Y1");
-    }
-    if (!X2) {
-        return VYN_SetInvalidParamError("X2");
-    }
-    if (!Y2) {
-        return VYN_SetInvalidParamError("Y2");
-    }
-    if (!CheckFloatRect(rect)) {
+    if (!CheckLineParams(rect, X1, Y1, X2, Y2) || !CheckFloatRect(rect)) {
         return false;
     }
     if (Empty(rect)) {
@@ -205,59 +159,21 @@ bool VYN_GetRectAndLineIntersectionFloat(const VYN_FRect *rect, float *X1, float
     const float rectx2 = rect->x + rect->w;
     const float recty2 = rect->y + rect->h;
 
-    if (x1 >= rectx1 && x1 <= rectx2 && x2 >= rectx1 && x2 <= rectx2 && y1 >= recty1 && y1 <= recty2 &&
-        y2 >= recty1 && y2 <= recty2) {
+    switch (ClipLineSimply(rectx1, recty1, rectx2, recty2, x1, y1, x2, y2, X1, Y1, X2, Y2)) {
+    case LineCase::Inside:
+    case LineCase::Clamped:
         return true;
-    }
-    if ((x1 < rectx1 && x2 < rectx1) || (x1 > rectx2 && x2 > rectx2) || (y1 < recty1 && y2 < recty1) ||
-        (y1 > recty2 && y2 > recty2)) {
+    case LineCase::Outside:
         return false;
-    }
-    if (y1 == y2) {
-        *X1 = VYN_clamp(x1, rectx1, rectx2);
-        *X2 = VYN_clamp(x2, rectx1, rectx2);
-        return true;
-    }
-    if (x1 == x2) {
-        *Y1 = VYN_clamp(y1, recty1, recty2);
-        *Y2 = VYN_clamp(y2, recty1, recty2);
-        return true;
+    case LineCase::General:
+        break;
     }
 
-    // Cohen-Sutherland in double precision; the cap only guards against a rounding cycle.
-    int code1 = Outcode(rect, x1, y1);
-    int code2 = Outcode(rect, x2, y2);
-    for (int iterations = 0; code1 || code2; ++iterations) {
-        if ((code1 & code2) || iterations > 8) {
-            return false;
-        }
-        const bool first = code1 != 0;
-        const int code = first ? code1 : code2;
-        double x = 0, y = 0;
-        const double dx = static_cast<double>(x2) - x1;
-        const double dy = static_cast<double>(y2) - y1;
-        if (code & kCodeTop) {
-            y = recty1;
-            x = x1 + dx * (y - y1) / dy;
-        } else if (code & kCodeBottom) {
-            y = recty2;
-            x = x1 + dx * (y - y1) / dy;
-        } else if (code & kCodeLeft) {
-            x = rectx1;
-            y = y1 + dy * (x - x1) / dx;
-        } else {
-            x = rectx2;
-            y = y1 + dy * (x - x1) / dx;
-        }
-        if (first) {
-            x1 = static_cast<float>(x);
-            y1 = static_cast<float>(y);
-            code1 = Outcode(rect, x1, y1);
-        } else {
-            x2 = static_cast<float>(x);
-            y2 = static_cast<float>(y);
-            code2 = Outcode(rect, x2, y2);
-        }
+    // Moves are computed in double precision.
+    if (!ClipLineGeneral<double>(
+            rectx1, recty1, rectx2, recty2, x1, y1, x2, y2, [rect](float x, float y) { return Outcode(rect, x, y); },
+            [](double a, double b, double c) { return a * b / c; })) {
+        return false;
     }
     *X1 = x1;
     *Y1 = y1;

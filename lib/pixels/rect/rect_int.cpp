@@ -3,6 +3,7 @@
 #include "VYN_internal.h"
 
 #include "pixels/rect/rect_guard.h"
+#include "pixels/rect/rect_shared.h"
 
 using namespace vyn::rect;
 
@@ -105,16 +106,7 @@ bool VYN_GetRectUnion(const VYN_Rect *A, const VYN_Rect *B, VYN_Rect *result)
     if (!result) {
         return VYN_SetInvalidParamError("result");
     }
-    if (Empty(A)) {
-        if (Empty(B)) {
-            VYN_zerop(result);
-        } else {
-            *result = *B;
-        }
-        return true;
-    }
-    if (Empty(B)) {
-        *result = *A;
+    if (UnionWithEmpty(A, B, Empty(A), Empty(B), result)) {
         return true;
     }
     const int64_t left = VYN_min(A->x, B->x);
@@ -145,48 +137,25 @@ bool VYN_GetRectEnclosingPoints(const VYN_Point *points, int count, const VYN_Re
     }
 
     int minx = 0, miny = 0, maxx = 0, maxy = 0;
+    bool found;
     if (clip) {
         if (Empty(clip)) {
             return false;
         }
         const int64_t clip_right = static_cast<int64_t>(clip->x) + clip->w;
         const int64_t clip_bottom = static_cast<int64_t>(clip->y) + clip->h;
-        bool added = false;
-        for (int i = 0; i < count; ++i) {
-            const int x = points[i].x;
-            const int y = points[i].y;
-            if (x < clip->x || x >= clip_right || y < clip->y || y >= clip_bottom) {
-                continue;
-            }
-            if (!added) {
-                if (!result) {
-                    return true; // only asked whether any point is inside
-                }
-                minx = maxx = x;
-                miny = maxy = y;
-                added = true;
-                continue;
-            }
-            minx = VYN_min(minx, x);
-            maxx = VYN_max(maxx, x);
-            miny = VYN_min(miny, y);
-            maxy = VYN_max(maxy, y);
-        }
-        if (!added) {
-            return false;
-        }
+        found = BoundPoints<int>(
+            points, count,
+            [&](int x, int y) { return !(x < clip->x || x >= clip_right || y < clip->y || y >= clip_bottom); },
+            !result, minx, miny, maxx, maxy);
     } else {
-        if (!result) {
-            return true;
-        }
-        minx = maxx = points[0].x;
-        miny = maxy = points[0].y;
-        for (int i = 1; i < count; ++i) {
-            minx = VYN_min(minx, points[i].x);
-            maxx = VYN_max(maxx, points[i].x);
-            miny = VYN_min(miny, points[i].y);
-            maxy = VYN_max(maxy, points[i].y);
-        }
+        found = BoundPoints<int>(points, count, [](int, int) { return true; }, !result, minx, miny, maxx, maxy);
+    }
+    if (!found) {
+        return false;
+    }
+    if (!result) {
+        return true; // only asked whether any point is inside
     }
 
     // Points at the extremes of int would wrap the size: refuse instead.
@@ -204,22 +173,7 @@ bool VYN_GetRectEnclosingPoints(const VYN_Point *points, int count, const VYN_Re
 
 bool VYN_GetRectAndLineIntersection(const VYN_Rect *rect, int *X1, int *Y1, int *X2, int *Y2)
 {
-    if (!rect) {
-        return VYN_SetInvalidParamError("rect");
-    }
-    if (!X1) {
-        return VYN_SetInvalidParamError("X1");
-    }
-    if (!Y1) {
-        return VYN_SetInvalidParamError("Y1");
-    }
-    if (!X2) {
-        return VYN_SetInvalidParamError("X2");
-    }
-    if (!Y2) {
-        return VYN_SetInvalidParamError("Y2");
-    }
-    if (!CheckIntRect(rect)) {
+    if (!CheckLineParams(rect, X1, Y1, X2, Y2) || !CheckIntRect(rect)) {
         return false;
     }
     if (Empty(rect)) {
@@ -232,60 +186,20 @@ bool VYN_GetRectAndLineIntersection(const VYN_Rect *rect, int *X1, int *Y1, int 
     const int rectx2 = rect->x + rect->w - 1;
     const int recty2 = rect->y + rect->h - 1;
 
-    if (x1 >= rectx1 && x1 <= rectx2 && x2 >= rectx1 && x2 <= rectx2 && y1 >= recty1 && y1 <= recty2 &&
-        y2 >= recty1 && y2 <= recty2) {
-        return true; // wholly inside
-    }
-    if ((x1 < rectx1 && x2 < rectx1) || (x1 > rectx2 && x2 > rectx2) || (y1 < recty1 && y2 < recty1) ||
-        (y1 > recty2 && y2 > recty2)) {
-        return false; // wholly on one side
-    }
-    if (y1 == y2) {
-        *X1 = VYN_clamp(x1, rectx1, rectx2);
-        *X2 = VYN_clamp(x2, rectx1, rectx2);
+    switch (ClipLineSimply(rectx1, recty1, rectx2, recty2, x1, y1, x2, y2, X1, Y1, X2, Y2)) {
+    case LineCase::Inside:
+    case LineCase::Clamped:
         return true;
-    }
-    if (x1 == x2) {
-        *Y1 = VYN_clamp(y1, recty1, recty2);
-        *Y2 = VYN_clamp(y2, recty1, recty2);
-        return true;
+    case LineCase::Outside:
+        return false;
+    case LineCase::General:
+        break;
     }
 
-    // Cohen-Sutherland. Each move puts one coordinate on a boundary, so a point needs at
-    // most two moves; the cap only guards against a cycle caused by truncation.
-    int code1 = Outcode(rect, x1, y1);
-    int code2 = Outcode(rect, x2, y2);
-    for (int iterations = 0; code1 || code2; ++iterations) {
-        if ((code1 & code2) || iterations > 8) {
-            return false;
-        }
-        const bool first = code1 != 0;
-        const int code = first ? code1 : code2;
-        int64_t x = 0, y = 0;
-        const int64_t dx = static_cast<int64_t>(x2) - x1;
-        const int64_t dy = static_cast<int64_t>(y2) - y1;
-        if (code & kCodeTop) {
-            y = recty1;
-            x = x1 + Scale(dx, y - y1, dy);
-        } else if (code & kCodeBottom) {
-            y = recty2;
-            x = x1 + Scale(dx, y - y1, dy);
-        } else if (code & kCodeLeft) {
-            x = rectx1;
-            y = y1 + Scale(dy, x - x1, dx);
-        } else {
-            x = rectx2;
-            y = y1 + Scale(dy, x - x1, dx);
-        }
-        if (first) {
-            x1 = static_cast<int>(x);
-            y1 = static_cast<int>(y);
-            code1 = Outcode(rect, x1, y1);
-        } else {
-            x2 = static_cast<int>(x);
-            y2 = static_cast<int>(y);
-            code2 = Outcode(rect, x2, y2);
-        }
+    // Each move puts one coordinate on a boundary, so a point needs at most two moves.
+    if (!ClipLineGeneral<int64_t>(rectx1, recty1, rectx2, recty2, x1, y1, x2, y2,
+                                  [rect](int x, int y) { return Outcode(rect, x, y); }, Scale)) {
+        return false;
     }
     *X1 = x1;
     *Y1 = y1;

@@ -216,18 +216,30 @@ bool VYN_BlitSurfaceUncheckedScaled(VYN_Surface *src, const VYN_Rect *srcrect, V
     return ok;
 }
 
+namespace {
+
+// The source area a tile repeats (`s`) and the clipped destination area it fills (`cd`);
+// false when either is empty and there is nothing to draw.
+bool TileAreas(VYN_Surface *src, const VYN_Rect *srcrect, VYN_Surface *dst, const VYN_Rect *dstrect, VYN_Rect *s,
+               VYN_Rect *cd)
+{
+    VYN_Rect full = { 0, 0, src->w, src->h };
+    if (srcrect) {
+        if (!Surface_IntersectRect(srcrect, &full, s)) return false;
+    } else {
+        *s = full;
+    }
+    VYN_Rect d = dstrect ? *dstrect : VYN_Rect{ 0, 0, dst->w, dst->h };
+    return Surface_IntersectRect(&d, &Surface_Internal(dst)->clip_rect, cd);
+}
+
+} // namespace
+
 bool VYN_BlitSurfaceTiled(VYN_Surface *src, const VYN_Rect *srcrect, VYN_Surface *dst, const VYN_Rect *dstrect)
 {
     if (!CheckBlitSurfaces(src, dst)) return false;
-    VYN_Rect full = { 0, 0, src->w, src->h }, s;
-    if (srcrect) {
-        if (!Surface_IntersectRect(srcrect, &full, &s)) return true;
-    } else {
-        s = full;
-    }
-    VYN_Rect d = dstrect ? *dstrect : VYN_Rect{ 0, 0, dst->w, dst->h };
-    VYN_Rect cd;
-    if (!Surface_IntersectRect(&d, &Surface_Internal(dst)->clip_rect, &cd)) return true;
+    VYN_Rect s, cd;
+    if (!TileAreas(src, srcrect, dst, dstrect, &s, &cd)) return true;
 
     for (int y = cd.y; y < cd.y + cd.h; y += s.h) {
         const int th = VYN_min(s.h, cd.y + cd.h - y);
@@ -246,15 +258,8 @@ bool VYN_BlitSurfaceTiledWithScale(VYN_Surface *src, const VYN_Rect *srcrect, fl
     if (!CheckBlitSurfaces(src, dst)) return false;
     if (scale < 0.0f) return VYN_SetInvalidParamError("scale");
     if (!ValidScaleMode(scaleMode)) return VYN_SetInvalidParamError("scaleMode");
-    VYN_Rect full = { 0, 0, src->w, src->h }, s;
-    if (srcrect) {
-        if (!Surface_IntersectRect(srcrect, &full, &s)) return true;
-    } else {
-        s = full;
-    }
-    VYN_Rect d = dstrect ? *dstrect : VYN_Rect{ 0, 0, dst->w, dst->h };
-    VYN_Rect cd;
-    if (!Surface_IntersectRect(&d, &Surface_Internal(dst)->clip_rect, &cd)) return true;
+    VYN_Rect s, cd;
+    if (!TileAreas(src, srcrect, dst, dstrect, &s, &cd)) return true;
 
     const int tile_w = (int)VYN_roundf(scale * (float)s.w);
     const int tile_h = (int)VYN_roundf(scale * (float)s.h);

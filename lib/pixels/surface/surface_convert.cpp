@@ -2,6 +2,9 @@
 // and scaling of whole surfaces.
 #include "VYN_internal.h"
 
+#include "pixels/image/image_internal.h"
+#include "pixels/yuv/yuv_internal.h"
+
 #include "pixels/blit/pixel_util.h"
 #include "pixels/format/format_internal.h"
 #include "pixels/surface/surface_internal.h"
@@ -397,10 +400,18 @@ VYN_Surface *VYN_ScaleSurface(VYN_Surface *surface, int width, int height, VYN_S
 
 // Conversions that involve YUV or compressed data belong to the YUV and image-file code;
 // until those are linked in, they are reported as unsupported.
-static bool ConvertFourCCPixels(int, int, VYN_PixelFormat, VYN_Colorspace, VYN_PropertiesID, const void *, int,
-                                VYN_PixelFormat, VYN_Colorspace, VYN_PropertiesID, void *, int)
+static bool ConvertFourCCPixels(int width, int height, VYN_PixelFormat src_format, VYN_Colorspace src_colorspace,
+                                VYN_PropertiesID src_properties, const void *src, int src_pitch,
+                                VYN_PixelFormat dst_format, VYN_Colorspace dst_colorspace,
+                                VYN_PropertiesID dst_properties, void *dst, int dst_pitch)
 {
-    return VYN_SetUnsupportedError();
+    // An MJPG frame's pitch is its byte length.
+    if (src_format == VYN_PIXELFORMAT_MJPG) {
+        return Image_DecodeMJPG(width, height, src, (size_t)src_pitch, dst_format, dst_colorspace, dst_properties,
+                                dst, dst_pitch);
+    }
+    return VYN_ConvertPixels_YUV(width, height, src_format, src_colorspace, src_properties, src, src_pitch,
+                                 dst_format, dst_colorspace, dst_properties, dst, dst_pitch);
 }
 
 bool VYN_ConvertPixelsAndColorspace(int width, int height, VYN_PixelFormat src_format, VYN_Colorspace src_colorspace,

@@ -1,6 +1,8 @@
 // Surface creation, reference counting and destruction.
 #include "VYN_internal.h"
 
+#include "pixels/yuv/yuv_internal.h"
+
 #include <climits>
 
 #include "pixels/blit/pixel_util.h"
@@ -11,43 +13,6 @@ using namespace vyn::pix;
 // Its address marks live surfaces (the public record's reserved field).
 const char g_surface_marker = 0;
 
-// Buffer size of a YUV layout; only the formats surfaces can hold.
-static bool CalculateYUVSize(uint32_t format, int w, int h, size_t *size, size_t *pitch)
-{
-    const size_t sw = (size_t)w, sh = (size_t)h;
-    switch (format) {
-    case VYN_PIXELFORMAT_YV12:
-    case VYN_PIXELFORMAT_IYUV:
-    case VYN_PIXELFORMAT_NV12:
-    case VYN_PIXELFORMAT_NV21: {
-        if (w == INT_MAX) return VYN_SetError("width + 1 would overflow");
-        if (h == INT_MAX) return VYN_SetError("height + 1 would overflow");
-        uint64_t y = (uint64_t)sw * sh;
-        if (y > SIZE_MAX || y > INT_MAX) return VYN_SetError("width * height would overflow");
-        uint64_t uv = (uint64_t)((sw + 1) / 2) * ((sh + 1) / 2);
-        if (y + uv > INT_MAX) return VYN_SetError("Y + U would overflow");
-        if (y + 2 * uv > INT_MAX) return VYN_SetError("Y + U + V would overflow");
-        *size = (size_t)(y + 2 * uv);
-        *pitch = sw;
-        return true;
-    }
-    case VYN_PIXELFORMAT_YUY2:
-    case VYN_PIXELFORMAT_UYVY:
-    case VYN_PIXELFORMAT_YVYU: {
-        if (w == INT_MAX) return VYN_SetError("width + 1 would overflow");
-        uint64_t p = (uint64_t)((sw + 1) / 2) * 4;
-        if (p > INT_MAX) return VYN_SetError("width * 4 would overflow");
-        uint64_t s = p * sh;
-        if (s > INT_MAX) return VYN_SetError("plane * 4 would overflow");
-        *size = (size_t)s;
-        *pitch = (size_t)p;
-        return true;
-    }
-    default:
-        return VYN_SetUnsupportedError();
-    }
-}
-
 bool Surface_CalculateSize(VYN_PixelFormat format, int width, int height, size_t *size, size_t *pitch,
                            bool minimal_pitch)
 {
@@ -56,7 +21,7 @@ bool Surface_CalculateSize(VYN_PixelFormat format, int width, int height, size_t
         *pitch = 0;
         return true;
     }
-    if (IsFourCC(format)) return CalculateYUVSize(format, width, height, size, pitch);
+    if (IsFourCC(format)) return VYN_CalculateYUVSize(format, width, height, size, pitch);
 
     // Pitch and size are stored in ints: anything beyond INT_MAX would be truncated and
     // rows addressed out of bounds.

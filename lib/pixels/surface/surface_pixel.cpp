@@ -61,6 +61,48 @@ uint8_t *PixelAt(VYN_Surface *s, int x, int y)
            (ptrdiff_t)x * Surface_Internal(s)->fmt->bytes_per_pixel;
 }
 
+// Indexed formats below 8 bits pack several pixels in a byte: the bit order of the format
+// (least or most significant bits first) says where pixel x sits.
+struct SubBytePixel {
+    uint8_t *byte;
+    int shift;
+    uint8_t mask;
+};
+
+SubBytePixel SubByteAt(VYN_Surface *s, int x, int y)
+{
+    const int bits = Surface_Internal(s)->fmt->bits_per_pixel;
+    const int per_byte = 8 / bits;
+    uint8_t *row = static_cast<uint8_t *>(s->pixels) + (ptrdiff_t)y * s->pitch;
+    const int slot = x % per_byte;
+    const int shift = VYN_PIXELORDER(s->format) == VYN_BITMAPORDER_4321 ? slot * bits : 8 - bits - slot * bits;
+    return { row + x / per_byte, shift, static_cast<uint8_t>((1u << bits) - 1) };
+}
+
+bool IsSubByte(VYN_Surface *s)
+{
+    return Surface_Internal(s)->fmt->bits_per_pixel < 8;
+}
+
+uint32_t LoadPixel(VYN_Surface *s, int x, int y, int bpp)
+{
+    if (IsSubByte(s)) {
+        const SubBytePixel p = SubByteAt(s, x, y);
+        return (*p.byte >> p.shift) & p.mask;
+    }
+    return Load(PixelAt(s, x, y), VYN_max(bpp, 1));
+}
+
+void StorePixel(VYN_Surface *s, int x, int y, int bpp, uint32_t value)
+{
+    if (IsSubByte(s)) {
+        const SubBytePixel p = SubByteAt(s, x, y);
+        *p.byte = static_cast<uint8_t>((*p.byte & ~(p.mask << p.shift)) | ((value & p.mask) << p.shift));
+        return;
+    }
+    Store(PixelAt(s, x, y), VYN_max(bpp, 1), value);
+}
+
 uint8_t FloatToByte(float v)
 {
     v = VYN_clamp(v, 0.0f, 1.0f);
@@ -74,16 +116,32 @@ VYN_Colorspace FloatSpaceFor(VYN_Surface *surface)
                                                                                : VYN_COLORSPACE_SRGB;
 }
 
+// Points missing outputs at `dummy` and zeroes all four, so that a failure leaves zeros.
+template <typename T>
+void ClearChannels(T &dummy, T *&r, T *&g, T *&b, T *&a)
+{
+    if (!r) r = &dummy;
+    if (!g) g = &dummy;
+    if (!b) b = &dummy;
+    if (!a) a = &dummy;
+    *r = *g = *b = *a = T(0);
+}
+
+template <typename T>
+void SplitChannels(const T (&px)[4], T *r, T *g, T *b, T *a)
+{
+    *r = px[0];
+    *g = px[1];
+    *b = px[2];
+    *a = px[3];
+}
+
 } // namespace
 
 bool VYN_ReadSurfacePixel(VYN_Surface *surface, int x, int y, uint8_t *r, uint8_t *g, uint8_t *b, uint8_t *a)
 {
     uint8_t dummy;
-    if (!r) r = &dummy;
-    if (!g) g = &dummy;
-    if (!b) b = &dummy;
-    if (!a) a = &dummy;
-    *r = *g = *b = *a = 0;
+    ClearChannels(dummy, r, g, b, a);
     if (!CheckAccess(surface, x, y)) return false;
     SurfaceInternal *in = Surface_Internal(surface);
     if (IsFourCC(surface->format)) {
@@ -98,7 +156,7 @@ bool VYN_ReadSurfacePixel(VYN_Surface *surface, int x, int y, uint8_t *r, uint8_
     if (!lock.ok) return false;
     const int bpp = in->fmt->bytes_per_pixel;
     if (bpp <= 4) {
-        VYN_GetRGBA(Load(PixelAt(surface, x, y), VYN_max(bpp, 1)), in->fmt, in->palette, r, g, b, a);
+        VYN_GetRGBA(LoadPixel(surface, x, y, bpp), in->fmt, in->palette, r, g, b, a);
         return true;
     }
     uint8_t px[4];
@@ -106,21 +164,14 @@ bool VYN_ReadSurfacePixel(VYN_Surface *surface, int x, int y, uint8_t *r, uint8_
                                         surface->pitch, VYN_PIXELFORMAT_ABGR8888, VYN_COLORSPACE_SRGB, 0, px, 4)) {
         return false;
     }
-    *r = px[0];
-    *g = px[1];
-    *b = px[2];
-    *a = px[3];
+    SplitChannels(px, r, g, b, a);
     return true;
 }
 
 bool VYN_ReadSurfacePixelFloat(VYN_Surface *surface, int x, int y, float *r, float *g, float *b, float *a)
 {
     float dummy;
-    if (!r) r = &dummy;
-    if (!g) g = &dummy;
-    if (!b) b = &dummy;
-    if (!a) a = &dummy;
-    *r = *g = *b = *a = 0.0f;
+    ClearChannels(dummy, r, g, b, a);
     if (!CheckAccess(surface, x, y)) return false;
     SurfaceInternal *in = Surface_Internal(surface);
     if (IsFourCC(surface->format) || in->fmt->bytes_per_pixel <= 4) {
@@ -140,10 +191,7 @@ bool VYN_ReadSurfacePixelFloat(VYN_Surface *surface, int x, int y, float *r, flo
                                         (int)sizeof(px))) {
         return false;
     }
-    *r = px[0];
-    *g = px[1];
-    *b = px[2];
-    *a = px[3];
+    SplitChannels(px, r, g, b, a);
     return true;
 }
 
@@ -156,7 +204,7 @@ bool VYN_WriteSurfacePixel(VYN_Surface *surface, int x, int y, uint8_t r, uint8_
     if (!lock.ok) return false;
     const int bpp = in->fmt->bytes_per_pixel;
     if (bpp <= 4) {
-        Store(PixelAt(surface, x, y), VYN_max(bpp, 1), VYN_MapRGBA(in->fmt, in->palette, r, g, b, a));
+        StorePixel(surface, x, y, bpp, VYN_MapRGBA(in->fmt, in->palette, r, g, b, a));
         return true;
     }
     const uint8_t px[4] = { r, g, b, a };

@@ -1,10 +1,10 @@
 // The "offscreen" video driver: one 1024x768 display, headless windows with a plain
-// framebuffer (optionally saved to BMP files) and a headless Vulkan loader. OpenGL windows
-// need the EGL layer and are refused until it is part of the build. Chosen only when the hint
-// names it.
+// framebuffer (optionally saved to BMP files), OpenGL ES on EGL pbuffers and a headless Vulkan
+// loader. Chosen only when the hint names it.
 #include "VYN_internal.h"
 
 #include "video/framebuffer_plain.h"
+#include "video/offscreen/offscreen_opengl.h"
 #include "video/offscreen/offscreen_vulkan.h"
 
 namespace {
@@ -25,7 +25,7 @@ bool Offscreen_VideoInit(VideoDevice *)
 
 void Offscreen_VideoQuit(VideoDevice *) {}
 
-bool Offscreen_CreateWindow(VideoDevice *, VYN_Window *window, VYN_PropertiesID)
+bool Offscreen_CreateWindow(VideoDevice *device, VYN_Window *window, VYN_PropertiesID)
 {
     if (window->x == int(VYN_WINDOWPOS_UNDEFINED)) {
         window->x = 0;
@@ -34,13 +34,17 @@ bool Offscreen_CreateWindow(VideoDevice *, VYN_Window *window, VYN_PropertiesID)
         window->y = 0;
     }
     if (window->flags & VYN_WINDOW_OPENGL) {
-        // A pbuffer surface needs the EGL data of the GL layer.
-        return VYN_SetError("Cannot create an OPENGL window invalid egl_data");
+        return Offscreen_GL_CreateWindowSurface(device, window);
     }
     return true;
 }
 
-void Offscreen_DestroyWindow(VideoDevice *, VYN_Window *) {}
+void Offscreen_DestroyWindow(VideoDevice *device, VYN_Window *window)
+{
+    if (window->flags & VYN_WINDOW_OPENGL) {
+        Offscreen_GL_DestroyWindowSurface(device, window);
+    }
+}
 
 void Offscreen_SetWindowSize(VideoDevice *, VYN_Window *window)
 {
@@ -94,6 +98,7 @@ VideoDevice *Offscreen_CreateDevice(void)
     device->Vulkan_GetInstanceExtensions = Offscreen_Vulkan_GetInstanceExtensions;
     device->Vulkan_CreateSurface = Offscreen_Vulkan_CreateSurface;
     device->Vulkan_DestroySurface = Offscreen_Vulkan_DestroySurface;
+    Offscreen_GL_SetOperations(device);
     device->PumpEvents = Offscreen_PumpEvents;
     device->Free = Offscreen_Free;
     return device;

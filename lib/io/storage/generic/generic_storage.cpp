@@ -116,18 +116,23 @@ bool VYNCALL GenericRemove(void *userdata, const char *path)
     return joined && VYN_RemovePath(joined.get());
 }
 
-bool VYNCALL GenericRename(void *userdata, const char *oldpath, const char *newpath)
+// Runs a two-path filesystem operation on both container paths joined to the root.
+bool OnJoinedPaths(void *userdata, const char *oldpath, const char *newpath,
+                   bool(VYNCALL *op)(const char *, const char *))
 {
     vyn::MallocPtr<char> from(VYN_JoinStoragePath(RootOf(userdata), oldpath));
     vyn::MallocPtr<char> to(VYN_JoinStoragePath(RootOf(userdata), newpath));
-    return from && to && VYN_RenamePath(from.get(), to.get());
+    return from && to && op(from.get(), to.get());
+}
+
+bool VYNCALL GenericRename(void *userdata, const char *oldpath, const char *newpath)
+{
+    return OnJoinedPaths(userdata, oldpath, newpath, VYN_RenamePath);
 }
 
 bool VYNCALL GenericCopy(void *userdata, const char *oldpath, const char *newpath)
 {
-    vyn::MallocPtr<char> from(VYN_JoinStoragePath(RootOf(userdata), oldpath));
-    vyn::MallocPtr<char> to(VYN_JoinStoragePath(RootOf(userdata), newpath));
-    return from && to && VYN_CopyFile(from.get(), to.get());
+    return OnJoinedPaths(userdata, oldpath, newpath, VYN_CopyFile);
 }
 
 uint64_t VYNCALL GenericSpaceRemaining(void *userdata)
@@ -174,14 +179,10 @@ VYN_StorageInterface TitleInterface()
     return iface;
 }
 
+// The read-only operations plus the ones that change the container.
 VYN_StorageInterface WritableInterface()
 {
-    VYN_StorageInterface iface;
-    VYN_INIT_INTERFACE(&iface);
-    iface.close = GenericClose;
-    iface.enumerate = GenericEnumerate;
-    iface.info = GenericInfo;
-    iface.read_file = GenericReadFile;
+    VYN_StorageInterface iface = TitleInterface();
     iface.write_file = GenericWriteFile;
     iface.mkdir = GenericMkdir;
     iface.remove = GenericRemove;
