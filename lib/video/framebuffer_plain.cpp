@@ -13,7 +13,7 @@ void VYNCALL DestroySurfaceCleanup(void *, void *value)
 
 } // namespace
 
-bool PlainFramebuffer_Create(VYN_Window *window, VYN_PixelFormat *format, void **pixels, int *pitch)
+bool PlainFramebuffer_Create(VideoDevice *, VYN_Window *window, VYN_PixelFormat *format, void **pixels, int *pitch)
 {
     int w = 0, h = 0;
     VYN_GetWindowSizeInPixels(window, &w, &h);
@@ -47,9 +47,21 @@ bool PlainFramebuffer_Update(const PlainFramebufferConfig &config, int *frame_nu
     return true;
 }
 
-void PlainFramebuffer_Destroy(VYN_Window *window)
+void PlainFramebuffer_Destroy(VideoDevice *, VYN_Window *window)
 {
     if (window->props) {
         VYN_ClearProperty(window->props, kSurfaceProperty);
     }
+}
+
+void Headless_SetWindowSize(VideoDevice *, VYN_Window *window)
+{
+    VYN_SendWindowEvent(window, VYN_EVENT_WINDOW_RESIZED, window->pending.w, window->pending.h);
+}
+
+void Headless_PumpEvents(VideoDevice *) {}
+
+void Headless_Free(VideoDevice *device)
+{
+    VYN_FreeVideoDevice(device);
 }

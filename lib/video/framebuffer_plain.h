@@ -9,6 +9,13 @@ struct PlainFramebufferConfig {
     const char *missing_message;  // error when the window has no framebuffer surface
 };
 
-bool PlainFramebuffer_Create(VYN_Window *window, VYN_PixelFormat *format, void **pixels, int *pitch);
+// Operations both headless drivers install as they are.
+bool PlainFramebuffer_Create(VideoDevice *device, VYN_Window *window, VYN_PixelFormat *format, void **pixels,
+                             int *pitch);
+void PlainFramebuffer_Destroy(VideoDevice *device, VYN_Window *window);
+// Nothing to wait for: the requested size is what the window gets.
+void Headless_SetWindowSize(VideoDevice *device, VYN_Window *window);
+void Headless_PumpEvents(VideoDevice *device);
+void Headless_Free(VideoDevice *device);
+
 bool PlainFramebuffer_Update(const PlainFramebufferConfig &config, int *frame_number, VYN_Window *window);
-void PlainFramebuffer_Destroy(VYN_Window *window);

@@ -1,4 +1,4 @@
-// The formatter with fuzzed conversion specifications whose arguments match their types,
+// The formatter with fuzzed conversion directives whose arguments match their types,
 // compared with the C library's output and its length in every buffer size.
 #include "VYN.h"
 #include "fuzz_input.h"

@@ -29,34 +29,11 @@ bool Dummy_SetWindowPosition(VideoDevice *, VYN_Window *window)
     return true;
 }
 
-void Dummy_SetWindowSize(VideoDevice *, VYN_Window *window)
-{
-    VYN_SendWindowEvent(window, VYN_EVENT_WINDOW_RESIZED, window->pending.w, window->pending.h);
-}
-
-bool Dummy_CreateWindowFramebuffer(VideoDevice *, VYN_Window *window, VYN_PixelFormat *format, void **pixels,
-                                   int *pitch)
-{
-    return PlainFramebuffer_Create(window, format, pixels, pitch);
-}
-
 bool Dummy_UpdateWindowFramebuffer(VideoDevice *, VYN_Window *window, const VYN_Rect *, int)
 {
     static const PlainFramebufferConfig config = { VYN_HINT_VIDEO_DUMMY_SAVE_FRAMES,
                                                    "Couldn't find dummy surface for window" };
     return PlainFramebuffer_Update(config, &g_frame_number, window);
-}
-
-void Dummy_DestroyWindowFramebuffer(VideoDevice *, VYN_Window *window)
-{
-    PlainFramebuffer_Destroy(window);
-}
-
-void Dummy_PumpEvents(VideoDevice *) {}
-
-void Dummy_Free(VideoDevice *device)
-{
-    VYN_FreeVideoDevice(device);
 }
 
 VideoDevice *Dummy_CreateDevice(void)
@@ -72,12 +49,12 @@ VideoDevice *Dummy_CreateDevice(void)
     device->VideoInit = Dummy_VideoInit;
     device->VideoQuit = Dummy_VideoQuit;
     device->SetWindowPosition = Dummy_SetWindowPosition;
-    device->SetWindowSize = Dummy_SetWindowSize;
-    device->CreateWindowFramebuffer = Dummy_CreateWindowFramebuffer;
+    device->SetWindowSize = Headless_SetWindowSize;
+    device->CreateWindowFramebuffer = PlainFramebuffer_Create;
     device->UpdateWindowFramebuffer = Dummy_UpdateWindowFramebuffer;
-    device->DestroyWindowFramebuffer = Dummy_DestroyWindowFramebuffer;
-    device->PumpEvents = Dummy_PumpEvents;
-    device->Free = Dummy_Free;
+    device->DestroyWindowFramebuffer = PlainFramebuffer_Destroy;
+    device->PumpEvents = Headless_PumpEvents;
+    device->Free = Headless_Free;
     return device;
 }
 

@@ -46,34 +46,11 @@ void Offscreen_DestroyWindow(VideoDevice *device, VYN_Window *window)
     }
 }
 
-void Offscreen_SetWindowSize(VideoDevice *, VYN_Window *window)
-{
-    VYN_SendWindowEvent(window, VYN_EVENT_WINDOW_RESIZED, window->pending.w, window->pending.h);
-}
-
-bool Offscreen_CreateWindowFramebuffer(VideoDevice *, VYN_Window *window, VYN_PixelFormat *format, void **pixels,
-                                       int *pitch)
-{
-    return PlainFramebuffer_Create(window, format, pixels, pitch);
-}
-
 bool Offscreen_UpdateWindowFramebuffer(VideoDevice *, VYN_Window *window, const VYN_Rect *, int)
 {
     static const PlainFramebufferConfig config = { VYN_HINT_VIDEO_OFFSCREEN_SAVE_FRAMES,
                                                    "Couldn't find offscreen surface for window" };
     return PlainFramebuffer_Update(config, &g_frame_number, window);
-}
-
-void Offscreen_DestroyWindowFramebuffer(VideoDevice *, VYN_Window *window)
-{
-    PlainFramebuffer_Destroy(window);
-}
-
-void Offscreen_PumpEvents(VideoDevice *) {}
-
-void Offscreen_Free(VideoDevice *device)
-{
-    VYN_FreeVideoDevice(device);
 }
 
 VideoDevice *Offscreen_CreateDevice(void)
@@ -89,18 +66,18 @@ VideoDevice *Offscreen_CreateDevice(void)
     device->VideoQuit = Offscreen_VideoQuit;
     device->CreateWindow = Offscreen_CreateWindow;
     device->DestroyWindow = Offscreen_DestroyWindow;
-    device->SetWindowSize = Offscreen_SetWindowSize;
-    device->CreateWindowFramebuffer = Offscreen_CreateWindowFramebuffer;
+    device->SetWindowSize = Headless_SetWindowSize;
+    device->CreateWindowFramebuffer = PlainFramebuffer_Create;
     device->UpdateWindowFramebuffer = Offscreen_UpdateWindowFramebuffer;
-    device->DestroyWindowFramebuffer = Offscreen_DestroyWindowFramebuffer;
+    device->DestroyWindowFramebuffer = PlainFramebuffer_Destroy;
     device->Vulkan_LoadLibrary = Offscreen_Vulkan_LoadLibrary;
     device->Vulkan_UnloadLibrary = Offscreen_Vulkan_UnloadLibrary;
     device->Vulkan_GetInstanceExtensions = Offscreen_Vulkan_GetInstanceExtensions;
     device->Vulkan_CreateSurface = Offscreen_Vulkan_CreateSurface;
     device->Vulkan_DestroySurface = Offscreen_Vulkan_DestroySurface;
     Offscreen_GL_SetOperations(device);
-    device->PumpEvents = Offscreen_PumpEvents;
-    device->Free = Offscreen_Free;
+    device->PumpEvents = Headless_PumpEvents;
+    device->Free = Headless_Free;
     return device;
 }
 
