@@ -1,9 +1,11 @@
 #include "VYN_internal.h"
 
+#include "render/render_window_hooks.h"
+#include "video/clipboard_internal.h"
 #include "video/egl/egl_internal.h"
 #include "video/video_hooks.h"
 
-// Owners of these steps do not exist yet; each fills in its entries when it lands.
+// Entries still null belong to layers that are not built yet.
 const VYN_VideoHooks VYN_video_hooks = {
     nullptr, // init_keyboard
     nullptr, // quit_keyboard
@@ -25,6 +27,6 @@ const VYN_VideoHooks VYN_video_hooks = {
     VYN_GL_UnloadLibrary, // gl_unload_library
     VYN_GL_ResetAttributes, // gl_reset_attributes
     VYN_GL_ReleaseWindow, // gl_release_window
-    nullptr, // destroy_window_renderer
-    nullptr, // quit_clipboard
+    VYN_DestroyWindowRenderer, // destroy_window_renderer
+    VYN_QuitClipboard, // quit_clipboard
 };
