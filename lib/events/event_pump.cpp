@@ -47,11 +47,7 @@ void PumpInternal(bool push_sentinel)
     }
 
     if (push_sentinel && VYN_EventEnabled(VYN_EVENT_POLL_SENTINEL)) {
-        Queue_RemoveOneSentinel();
-        VYN_Event sentinel;
-        VYN_zero(sentinel);
-        sentinel.type = VYN_EVENT_POLL_SENTINEL;
-        VYN_PushEvent(&sentinel);
+        Queue_RequeueSentinel();
     }
 }
 

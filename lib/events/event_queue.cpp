@@ -36,9 +36,20 @@ std::atomic<bool> wake_pending{false};
 
 void SignalDefaultWake()
 {
-    if (!wake_pending.exchange(true)) {
+    // Checked first: the flag stays set between waits, and a plain load is far cheaper than
+    // the exchange on every push.
+    if (!wake_pending.load(std::memory_order_relaxed) && !wake_pending.exchange(true)) {
         VYN_SignalSemaphore(wake_sem.load());
     }
+}
+
+// The counters change only under the queue lock and are read without it: a load and a store
+// keep them exact without a locked read-modify-write per event.
+int Bump(std::atomic<int> &counter, int delta)
+{
+    const int value = counter.load(std::memory_order_relaxed) + delta;
+    counter.store(value, std::memory_order_release);
+    return value;
 }
 
 // Unlinks an entry and recycles it; its temporary blocks go to the calling thread.
@@ -55,13 +66,13 @@ void CutEntry(Entry *entry)
         queue.tail = entry->prev;
     }
     if (entry->event.type == VYN_EVENT_POLL_SENTINEL) {
-        queue.sentinels.fetch_sub(1);
+        Bump(queue.sentinels, -1);
     }
     TempMemory_GiveToThread(&entry->memory);
     entry->prev = nullptr;
     entry->next = queue.spare;
     queue.spare = entry;
-    queue.count.fetch_sub(1);
+    Bump(queue.count, -1);
 }
 
 bool AddOne(const VYN_Event *event)
@@ -86,7 +97,7 @@ bool AddOne(const VYN_Event *event)
     entry->event = *event;
     entry->memory = TempList{};
     if (event->type == VYN_EVENT_POLL_SENTINEL) {
-        queue.sentinels.fetch_add(1);
+        Bump(queue.sentinels, 1);
     }
     const void *fields[2];
     const int n = TempMemory_EventPointers(&entry->event, fields);
@@ -101,7 +112,7 @@ bool AddOne(const VYN_Event *event)
         queue.head = entry;
     }
     queue.tail = entry;
-    const int now = queue.count.fetch_add(1) + 1;
+    const int now = Bump(queue.count, 1);
     if (now > queue.max_count) {
         queue.max_count = now;
     }
@@ -259,18 +270,25 @@ int Queue_Peep(VYN_Event *events, int numevents, VYN_EventAction action, uint32_
     return used;
 }
 
-void Queue_RemoveOneSentinel(void)
+void Queue_RequeueSentinel(void)
 {
     MutexLock guard(queue.lock);
-    if (!queue.active.load() || queue.sentinels.load() == 0) {
+    if (!queue.active.load()) {
         return;
     }
-    for (Entry *entry = queue.head; entry; entry = entry->next) {
-        if (entry->event.type == VYN_EVENT_POLL_SENTINEL) {
-            CutEntry(entry);
-            return;
+    if (queue.sentinels.load(std::memory_order_relaxed) != 0) {
+        for (Entry *entry = queue.head; entry; entry = entry->next) {
+            if (entry->event.type == VYN_EVENT_POLL_SENTINEL) {
+                CutEntry(entry);
+                break;
+            }
         }
     }
+    VYN_Event sentinel;
+    VYN_zero(sentinel);
+    sentinel.type = VYN_EVENT_POLL_SENTINEL;
+    sentinel.common.timestamp = VYN_GetTicksNS();
+    AddOne(&sentinel);
 }
 
 bool Queue_RemoveHeadSentinel(void)

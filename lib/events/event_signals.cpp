@@ -69,7 +69,8 @@ void Signals_Remove(void)
 
 bool Signals_TakePending(void)
 {
-    return signal_pending.exchange(0) != 0;
+    // Runs on every pump: look before taking.
+    return signal_pending.load(std::memory_order_relaxed) != 0 && signal_pending.exchange(0) != 0;
 }
 
 void Signals_ClearPending(void)

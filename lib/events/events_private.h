@@ -46,8 +46,8 @@ bool Queue_IsActive(void);
 int Queue_Peep(VYN_Event *events, int numevents, VYN_EventAction action, uint32_t minType,
                uint32_t maxType, bool include_last_sentinel);
 int Queue_SentinelsPending(void);
-// Removes the first queued sentinel, if any.
-void Queue_RemoveOneSentinel(void);
+// Moves the poll sentinel to the tail: removes the first queued one, if any, and adds a new one.
+void Queue_RequeueSentinel(void);
 // Removes the head of the queue when it is a sentinel; true when it did.
 bool Queue_RemoveHeadSentinel(void);
 // Runs `filter` over the queued events (sentinels excepted) under the queue mutex and
