@@ -13,6 +13,7 @@
 
 #include "VYN_internal.h"
 #include "audio/convert/audio_convert.h"
+#include "audio/convert/sample_convert_simd.h"
 
 // Sums are evaluated exactly as written (no fused multiply-add), so every platform
 // produces the same bytes.
@@ -110,7 +111,10 @@ std::vector<uint8_t> Samples(VYN_AudioFormat f, int count, unsigned seed)
     std::vector<uint8_t> out(static_cast<size_t>(count) * Bytes(f));
     if (VYN_AUDIO_ISFLOAT(f)) {
         const float specials[] = { 0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 1.5f, -1.5f, 0.99999994f, -0.99999994f,
-                                   1.0f / 65536.0f, -1.0f / 65536.0f, 0.25f };
+                                   1.0f / 65536.0f, -1.0f / 65536.0f, 0.25f,
+                                   // Halfway cases of the rounding path, for 16 and 8 bits.
+                                   3.0f / 65536.0f, -3.0f / 65536.0f, 5.0f / 65536.0f, 3.0f / 256.0f, -5.0f / 256.0f,
+                                   INFINITY, -INFINITY, NAN, -NAN, 2.0f, -2.0f };
         std::uniform_real_distribution<float> dist(-1.2f, 1.2f);
         for (int i = 0; i < count; ++i) {
             float x = i < static_cast<int>(std::size(specials)) ? specials[i] : dist(rng);
@@ -131,9 +135,10 @@ protected:
     void SetUp() override { ForceAudioConvertPath(GetParam()); }
     void TearDown() override { ForceAudioConvertPath(AudioConvertPath::Automatic); }
     bool Vector() const { return GetParam() == AudioConvertPath::Vector; }
+    void CheckEveryFormatPair();
 };
 
-TEST_P(ConvertBlock, EveryFormatPairMatchesReference)
+void ConvertBlock::CheckEveryFormatPair()
 {
     const int frames = 300, channels = 2;
     for (VYN_AudioFormat from : kFormats) {
@@ -166,6 +171,20 @@ TEST_P(ConvertBlock, EveryFormatPairMatchesReference)
         }
     }
 }
+
+TEST_P(ConvertBlock, EveryFormatPairMatchesReference)
+{
+    CheckEveryFormatPair();
+}
+
+#if defined(__x86_64__)
+TEST_P(ConvertBlock, EveryFormatPairMatchesReferenceWith128BitForms)
+{
+    AudioSIMD_AllowAVX2(false);
+    CheckEveryFormatPair();
+    AudioSIMD_AllowAVX2(true);
+}
+#endif
 
 TEST_P(ConvertBlock, S16RoundTripThroughF32IsExact)
 {

@@ -2,6 +2,8 @@
 #include "stream_test_support.h"
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -133,6 +135,41 @@ TEST(AudioStreamResample, SineStaysAccurate)
     // The filter model gives about 3e-5 at 1 kHz and amplitude 0.5.
     EXPECT_LT(max_err, 5e-5);
     EXPECT_GT(out.size(), in.size());
+}
+
+TEST(AudioStreamResample, StereoMatchesEachChannelAlone)
+{
+    // Stereo takes a two-frames-at-a-time path; every sample must equal what the same
+    // channel gives alone, bit for bit.
+    const int frames = 3001;
+    std::vector<float> stereo(static_cast<size_t>(frames) * 2), left(frames), right(frames);
+    uint32_t seed = 12345;
+    for (int i = 0; i < frames; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        left[i] = static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
+        seed = seed * 1664525u + 1013904223u;
+        right[i] = static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
+        stereo[2 * i] = left[i];
+        stereo[2 * i + 1] = right[i];
+    }
+    auto run = [](int channels, const std::vector<float> &in, int from, int to) {
+        StreamPtr stream(Spec(VYN_AUDIO_F32, channels, from), Spec(VYN_AUDIO_F32, channels, to));
+        EXPECT_TRUE(VYN_PutAudioStreamData(stream, in.data(), static_cast<int>(in.size() * 4)));
+        EXPECT_TRUE(VYN_FlushAudioStream(stream));
+        return GetAll<float>(stream);
+    };
+    for (const auto &rates : { std::pair{ 44100, 48000 }, std::pair{ 48000, 44100 }, std::pair{ 48000, 16000 },
+                               std::pair{ 22050, 44100 } }) {
+        const std::vector<float> both = run(2, stereo, rates.first, rates.second);
+        const std::vector<float> l = run(1, left, rates.first, rates.second);
+        const std::vector<float> r = run(1, right, rates.first, rates.second);
+        ASSERT_EQ(both.size(), l.size() * 2) << rates.first << " -> " << rates.second;
+        ASSERT_EQ(r.size(), l.size());
+        for (size_t i = 0; i < l.size(); ++i) {
+            ASSERT_EQ(0, std::memcmp(&both[2 * i], &l[i], 4)) << "left frame " << i << ", " << rates.first;
+            ASSERT_EQ(0, std::memcmp(&both[2 * i + 1], &r[i], 4)) << "right frame " << i << ", " << rates.first;
+        }
+    }
 }
 
 TEST(AudioStreamResample, GainAppliesOnEitherSide)

@@ -223,38 +223,48 @@ struct MixTable {
     static constexpr Mix value = MakeMix(S, D);
 };
 
+// One output channel. The descriptor is a compile-time constant, so each converter compiles
+// to its own straight-line formula; the operations stay in the table's order.
+template <int S, int D, int d>
+inline float MixOne(const float *in)
+{
+    constexpr Out e = MixTable<S, D>::value.out[d];
+    if constexpr (e.kind == Kind::Zero) {
+        return 0.0f;
+    } else if constexpr (e.kind == Kind::Copy) {
+        return in[e.t[0].ch];
+    } else if constexpr (e.kind == Kind::Weighted) {
+        float acc = e.t[0].coef * in[e.t[0].ch];
+        for (int k = 1; k < e.n; ++k) {
+            acc = acc + e.t[k].coef * in[e.t[k].ch];
+        }
+        return acc;
+    } else {
+        float sum = in[e.t[0].ch];
+        for (int k = 1; k < e.n; ++k) {
+            sum = sum + in[e.t[k].ch];
+        }
+        float r = sum * e.scale;
+        if constexpr (e.extra_ch >= 0) {
+            r = r + e.extra_coef * in[e.extra_ch];
+        }
+        return r;
+    }
+}
+
+template <int S, int D, int... d>
+inline void MixFrame(float *out, const float *in, std::integer_sequence<int, d...>)
+{
+    const float o[D] = { MixOne<S, D, d>(in)... };
+    for (int c = 0; c < D; ++c) {
+        out[c] = o[c];
+    }
+}
+
 template <int S, int D>
 inline void MixFrame(float *out, const float *in)
 {
-    constexpr const Mix &m = MixTable<S, D>::value;
-    float o[D];
-    for (int d = 0; d < D; ++d) {
-        const Out &e = m.out[d];
-        if (e.kind == Kind::Zero) {
-            o[d] = 0.0f;
-        } else if (e.kind == Kind::Copy) {
-            o[d] = in[e.t[0].ch];
-        } else if (e.kind == Kind::Weighted) {
-            float acc = e.t[0].coef * in[e.t[0].ch];
-            for (int k = 1; k < e.n; ++k) {
-                acc = acc + e.t[k].coef * in[e.t[k].ch];
-            }
-            o[d] = acc;
-        } else {
-            float sum = in[e.t[0].ch];
-            for (int k = 1; k < e.n; ++k) {
-                sum = sum + in[e.t[k].ch];
-            }
-            float r = sum * e.scale;
-            if (e.extra_ch >= 0) {
-                r = r + e.extra_coef * in[e.extra_ch];
-            }
-            o[d] = r;
-        }
-    }
-    for (int d = 0; d < D; ++d) {
-        out[d] = o[d];
-    }
+    MixFrame<S, D>(out, in, std::make_integer_sequence<int, D>{});
 }
 
 // Every input sample of a frame is read before its output is written; upmixing walks

@@ -53,7 +53,7 @@ void Swizzle(int frames, T *dst, const T *src, int channels, const int *map, T s
             target[c] = from < 0 ? silence : in[from];
         }
         if (in_place) {
-            VYN_memcpy(out, tmp, sizeof(T) * static_cast<size_t>(channels));
+            __builtin_memcpy(out, tmp, sizeof(T) * static_cast<size_t>(channels));
         }
     }
 }

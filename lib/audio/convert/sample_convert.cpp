@@ -3,38 +3,62 @@
 #include <atomic>
 
 #include "audio/convert/audio_convert.h"
+#include "audio/convert/sample_convert_simd.h"
 
 namespace {
+
+// Samples the vector bodies take: whole blocks (none without them). Widening routines give
+// them the first blocks and finish the tail first, walking backwards; narrowing routines give
+// them the first blocks and finish the tail after, walking forwards; either way dst may start
+// at src.
+inline int VectorPart(int n)
+{
+    return VYN_AUDIO_SIMD ? n - n % kAudioSIMDBlock : 0;
+}
+
+#if VYN_AUDIO_SIMD
+#define VYN_AUDIO_VECTOR(call) call
+#else
+#define VYN_AUDIO_VECTOR(call) ((void)0)
+#endif
 
 // Widening conversions walk backwards so that dst may overlap src.
 void S8ToF32(float *dst, const void *src, int n)
 {
     const int8_t *in = static_cast<const int8_t *>(src);
-    for (int i = n - 1; i >= 0; --i) {
+    const int m = VectorPart(n);
+    for (int i = n - 1; i >= m; --i) {
         dst[i] = static_cast<float>(in[i]) * (1.0f / 128.0f);
     }
+    VYN_AUDIO_VECTOR(AudioSIMD_S8ToF32(dst, in, m));
 }
 
 void U8ToF32(float *dst, const void *src, int n)
 {
     const uint8_t *in = static_cast<const uint8_t *>(src);
-    for (int i = n - 1; i >= 0; --i) {
+    const int m = VectorPart(n);
+    for (int i = n - 1; i >= m; --i) {
         dst[i] = static_cast<float>(static_cast<int>(in[i]) - 128) * (1.0f / 128.0f);
     }
+    VYN_AUDIO_VECTOR(AudioSIMD_U8ToF32(dst, in, m));
 }
 
 void S16ToF32(float *dst, const void *src, int n)
 {
     const int16_t *in = static_cast<const int16_t *>(src);
-    for (int i = n - 1; i >= 0; --i) {
+    const int m = VectorPart(n);
+    for (int i = n - 1; i >= m; --i) {
         dst[i] = static_cast<float>(in[i]) * (1.0f / 32768.0f);
     }
+    VYN_AUDIO_VECTOR(AudioSIMD_S16ToF32(dst, in, m));
 }
 
 void S32ToF32(float *dst, const void *src, int n)
 {
     const int32_t *in = static_cast<const int32_t *>(src);
-    for (int i = 0; i < n; ++i) {
+    const int m = VectorPart(n);
+    VYN_AUDIO_VECTOR(AudioSIMD_S32ToF32(dst, in, m));
+    for (int i = m; i < n; ++i) {
         dst[i] = static_cast<float>(in[i]) * (1.0f / 2147483648.0f);
     }
 }
@@ -74,7 +98,9 @@ inline int32_t RoundClamp(float x, float scale, int32_t lo, int32_t hi)
 void F32ToS8Vector(void *dst, const float *src, int n)
 {
     int8_t *out = static_cast<int8_t *>(dst);
-    for (int i = 0; i < n; ++i) {
+    const int m = VectorPart(n);
+    VYN_AUDIO_VECTOR(AudioSIMD_F32ToS8Trunc(out, src, m));
+    for (int i = m; i < n; ++i) {
         out[i] = static_cast<int8_t>(ScaleTruncSat32(src[i]) >> 24);
     }
 }
@@ -82,7 +108,9 @@ void F32ToS8Vector(void *dst, const float *src, int n)
 void F32ToU8Vector(void *dst, const float *src, int n)
 {
     uint8_t *out = static_cast<uint8_t *>(dst);
-    for (int i = 0; i < n; ++i) {
+    const int m = VectorPart(n);
+    VYN_AUDIO_VECTOR(AudioSIMD_F32ToU8Trunc(out, src, m));
+    for (int i = m; i < n; ++i) {
         out[i] = static_cast<uint8_t>((static_cast<uint32_t>(ScaleTruncSat32(src[i])) >> 24) ^ 0x80u);
     }
 }
@@ -90,7 +118,9 @@ void F32ToU8Vector(void *dst, const float *src, int n)
 void F32ToS16Vector(void *dst, const float *src, int n)
 {
     int16_t *out = static_cast<int16_t *>(dst);
-    for (int i = 0; i < n; ++i) {
+    const int m = VectorPart(n);
+    VYN_AUDIO_VECTOR(AudioSIMD_F32ToS16Trunc(out, src, m));
+    for (int i = m; i < n; ++i) {
         out[i] = static_cast<int16_t>(ScaleTruncSat32(src[i]) >> 16);
     }
 }
@@ -98,7 +128,9 @@ void F32ToS16Vector(void *dst, const float *src, int n)
 void F32ToS32(void *dst, const float *src, int n)
 {
     int32_t *out = static_cast<int32_t *>(dst);
-    for (int i = 0; i < n; ++i) {
+    const int m = VectorPart(n);
+    VYN_AUDIO_VECTOR(AudioSIMD_F32ToS32Trunc(out, src, m));
+    for (int i = m; i < n; ++i) {
         out[i] = ScaleTruncSat32(src[i]);
     }
 }
@@ -106,7 +138,9 @@ void F32ToS32(void *dst, const float *src, int n)
 void F32ToS8Scalar(void *dst, const float *src, int n)
 {
     int8_t *out = static_cast<int8_t *>(dst);
-    for (int i = 0; i < n; ++i) {
+    const int m = VectorPart(n);
+    VYN_AUDIO_VECTOR(AudioSIMD_F32ToS8Round(out, src, m));
+    for (int i = m; i < n; ++i) {
         out[i] = static_cast<int8_t>(RoundClamp(src[i], 128.0f, -128, 127));
     }
 }
@@ -114,7 +148,9 @@ void F32ToS8Scalar(void *dst, const float *src, int n)
 void F32ToU8Scalar(void *dst, const float *src, int n)
 {
     uint8_t *out = static_cast<uint8_t *>(dst);
-    for (int i = 0; i < n; ++i) {
+    const int m = VectorPart(n);
+    VYN_AUDIO_VECTOR(AudioSIMD_F32ToU8Round(out, src, m));
+    for (int i = m; i < n; ++i) {
         out[i] = static_cast<uint8_t>(RoundClamp(src[i], 128.0f, -128, 127) + 128);
     }
 }
@@ -122,7 +158,9 @@ void F32ToU8Scalar(void *dst, const float *src, int n)
 void F32ToS16Scalar(void *dst, const float *src, int n)
 {
     int16_t *out = static_cast<int16_t *>(dst);
-    for (int i = 0; i < n; ++i) {
+    const int m = VectorPart(n);
+    VYN_AUDIO_VECTOR(AudioSIMD_F32ToS16Round(out, src, m));
+    for (int i = m; i < n; ++i) {
         out[i] = static_cast<int16_t>(RoundClamp(src[i], 32768.0f, -32768, 32767));
     }
 }
@@ -175,9 +213,9 @@ void SwapAudioSamples(void *buf, int num_samples, int bytes_per_sample)
     } else if (bytes_per_sample == 4) {
         for (int i = 0; i < num_samples; ++i, p += 4) {
             uint32_t v;
-            VYN_memcpy(&v, p, 4);
+            __builtin_memcpy(&v, p, 4);
             v = __builtin_bswap32(v);
-            VYN_memcpy(p, &v, 4);
+            __builtin_memcpy(p, &v, 4);
         }
     }
 }

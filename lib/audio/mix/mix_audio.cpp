@@ -49,8 +49,8 @@ void MixWords(uint8_t *dst, const uint8_t *src, uint32_t len, bool big_endian, O
     constexpr uint32_t kSize = sizeof(Word);
     for (uint32_t i = 0; i + kSize <= len; i += kSize) {
         Word s, d;
-        VYN_memcpy(&s, src + i, kSize);
-        VYN_memcpy(&d, dst + i, kSize);
+        __builtin_memcpy(&s, src + i, kSize); // inlined to a load; the exported copy is a call
+        __builtin_memcpy(&d, dst + i, kSize);
         if (big_endian) {
             s = Swap(s);
             d = Swap(d);
@@ -59,7 +59,7 @@ void MixWords(uint8_t *dst, const uint8_t *src, uint32_t len, bool big_endian, O
         if (big_endian) {
             out = Swap(out);
         }
-        VYN_memcpy(dst + i, &out, kSize);
+        __builtin_memcpy(dst + i, &out, kSize);
     }
 }
 
@@ -89,12 +89,12 @@ void MixS32(uint8_t *dst, const uint8_t *src, uint32_t len, int64_t v, bool big_
 uint32_t MixF32Word(uint32_t sb, uint32_t db, float volume)
 {
     float s, d;
-    VYN_memcpy(&s, &sb, 4);
-    VYN_memcpy(&d, &db, 4);
+    __builtin_memcpy(&s, &sb, 4);
+    __builtin_memcpy(&d, &db, 4);
     float r = d + volume * s;
     r = r < -1.0f ? -1.0f : (r > 1.0f ? 1.0f : r);
     uint32_t out;
-    VYN_memcpy(&out, &r, 4);
+    __builtin_memcpy(&out, &r, 4);
     return out;
 }
 

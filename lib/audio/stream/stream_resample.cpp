@@ -1,6 +1,10 @@
 #include "VYN_internal.h"
 
 #include "audio/stream/stream_internal.h"
+#include "audio/stream/stream_resample_simd.h"
+
+// One order of operations on every ABI: the vector path must give the same sums.
+#pragma GCC optimize("fp-contract=off")
 
 // Kaiser-windowed sinc, 6 zero crossings per side, 24 table steps per zero crossing. The
 // run-time table holds, for 8 phases of the fractional position, 12 taps of cubic
@@ -15,7 +19,8 @@ constexpr int kPhases = 8;
 constexpr int kTaps = 2 * kZeroCrossings;
 constexpr double kBeta = 7.8572607;
 
-float g_coeffs[kPhases][kTaps][4];
+// Coefficient-major, so that the weights of all taps of a phase are contiguous vectors.
+alignas(16) float g_coeffs[kPhases][4][kTaps];
 VYN_InitState g_resampler_init;
 
 double BesselI0(double x)
@@ -33,12 +38,12 @@ double BesselI0(double x)
     return sum;
 }
 
-void Cubic(float *c, double a, double b, double cc, double d)
+void Cubic(float (*c)[kTaps], int tap, double a, double b, double cc, double d)
 {
-    c[0] = static_cast<float>(a);
-    c[1] = static_cast<float>(-5.5 * a + 9.0 * b - 4.5 * cc + d);
-    c[2] = static_cast<float>(9.0 * a - 22.5 * b + 18.0 * cc - 4.5 * d);
-    c[3] = static_cast<float>(-4.5 * a + 13.5 * b - 13.5 * cc + 4.5 * d);
+    c[0][tap] = static_cast<float>(a);
+    c[1][tap] = static_cast<float>(-5.5 * a + 9.0 * b - 4.5 * cc + d);
+    c[2][tap] = static_cast<float>(9.0 * a - 22.5 * b + 18.0 * cc - 4.5 * d);
+    c[3][tap] = static_cast<float>(-4.5 * a + 13.5 * b - 13.5 * cc + 4.5 * d);
 }
 
 void BuildTables(void)
@@ -54,8 +59,8 @@ void BuildTables(void)
     for (int k = 0; k < kPhases; ++k) {
         for (int l = 0; l < kZeroCrossings; ++l) {
             const double *y = &h[kStepsPerCrossing * l + 3 * k];
-            Cubic(g_coeffs[k][kZeroCrossings - 1 - l], y[0], y[1], y[2], y[3]);
-            Cubic(g_coeffs[kPhases - 1 - k][kZeroCrossings + l], y[3], y[2], y[1], y[0]);
+            Cubic(g_coeffs[k], kZeroCrossings - 1 - l, y[0], y[1], y[2], y[3]);
+            Cubic(g_coeffs[kPhases - 1 - k], kZeroCrossings + l, y[3], y[2], y[1], y[0]);
         }
     }
 }
@@ -125,15 +130,22 @@ int64_t ResamplerInputFrames(int64_t output_frames, int64_t step, int64_t positi
 
 void ResampleAudio(int channels, const float *in, float *out, int output_frames, int64_t position, int64_t step)
 {
-    for (int f = 0; f < output_frames; ++f) {
+    int f = 0;
+#if VYN_RESAMPLE_SIMD
+    if (channels == 2) {
+        f = ResampleStereoPairs(g_coeffs, in, out, output_frames, position, step);
+        position += static_cast<int64_t>(f) * step;
+    }
+#endif
+    for (; f < output_frames; ++f) {
         const int64_t index = position >> 32;
         const uint32_t frac = static_cast<uint32_t>(position);
         const int phase = static_cast<int>(frac >> 29);
         const float t = static_cast<float>(frac & 0x1FFFFFFFu) * (1.0f / 536870912.0f);
         float w[kTaps];
         for (int j = 0; j < kTaps; ++j) {
-            const float *c = g_coeffs[phase][j];
-            w[j] = c[0] + t * (c[1] + t * (c[2] + t * c[3]));
+            const float(*c)[kTaps] = g_coeffs[phase];
+            w[j] = c[0][j] + t * (c[1][j] + t * (c[2][j] + t * c[3][j]));
         }
         const float *src = in + (index - (kZeroCrossings - 1)) * channels;
         for (int ch = 0; ch < channels; ++ch) {
