@@ -158,6 +158,8 @@ typedef VYN_HitTestResult (VYNCALL *VYN_HitTest)(VYN_Window *win, const VYN_Poin
 #define VYN_PROP_WINDOW_HDR_ENABLED_BOOLEAN "VYN.window.HDR_enabled"
 #define VYN_PROP_WINDOW_SDR_WHITE_LEVEL_FLOAT "VYN.window.SDR_white_level"
 #define VYN_PROP_WINDOW_HDR_HEADROOM_FLOAT "VYN.window.HDR_headroom"
+#define VYN_PROP_WINDOW_ANDROID_WINDOW_POINTER "VYN.window.android.window"
+#define VYN_PROP_WINDOW_ANDROID_SURFACE_POINTER "VYN.window.android.surface"
 
 /* Hints read by the video layer. */
 #define VYN_HINT_DISPLAY_USABLE_BOUNDS "VYN_DISPLAY_USABLE_BOUNDS"

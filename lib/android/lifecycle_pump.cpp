@@ -5,10 +5,15 @@
 #include "android/jni_bridge.h"
 #include "android/native_hooks.h"
 #include "events/events_internal.h"
+#include "video/video_internal.h"
 
 // The lifecycle pump: turns the queued lifecycle commands into application events on the
 // application thread. The window's GL context and the audio backends take part through
 // Android_lifecycle_hooks.
+//
+// With a Java host the pump holds the event core's one platform-pump slot, which the video
+// core would otherwise take for its driver's pump step: the lifecycle pump then runs that step
+// itself, so both run on every poll whichever came first.
 
 Android_LifecycleHooks Android_lifecycle_hooks;
 
@@ -69,6 +74,16 @@ void HandleDestroy()
     g_destroyed.store(true);
 }
 
+void RunVideoPump(void)
+{
+    VideoDevice *device = VYN_GetVideoDevice();
+    if (device && device->PumpEvents) {
+        device->PumpEvents(device);
+    }
+}
+
+void PumpCommands(int64_t timeoutNS);
+
 } // namespace
 
 void Android_InitLifecyclePump(void)
@@ -100,6 +115,18 @@ void Android_PumpLifecycle(int64_t timeoutNS)
     if (!g_initialized.load()) {
         Android_InitLifecyclePump();
     }
+    // The wait (timeout other than 0) follows a pump step that already ran the driver's.
+    const bool pump_step = timeoutNS == 0;
+    PumpCommands(timeoutNS);
+    if (pump_step) {
+        RunVideoPump();
+    }
+}
+
+namespace {
+
+void PumpCommands(int64_t timeoutNS)
+{
     while (!g_destroyed.load()) {
         int64_t wait = timeoutNS;
         if (g_paused.load()) {
@@ -131,3 +158,5 @@ void Android_PumpLifecycle(int64_t timeoutNS)
         }
     }
 }
+
+} // namespace

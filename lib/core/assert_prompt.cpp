@@ -8,14 +8,45 @@
 
 namespace {
 
-// Asks the user through a message box; false when none can be shown. Message boxes come
-// with the video subsystem, which this build does not contain yet, so for now there is
-// never one and the console prompt answers instead. This is the one place to connect it.
+// Asks the user through a message box; false when none can be shown (then the console
+// prompt answers). The box is parented to the top-level window that has the keyboard focus;
+// an exclusive-fullscreen window is minimised while it shows.
 bool ShowAssertionMessageBox(const char *message, VYN_AssertState *choice)
 {
-    (void)message;
-    (void)choice;
-    return false; // no message box available
+    static const VYN_MessageBoxButtonData kButtons[] = {
+        { 0, VYN_ASSERTION_RETRY, "Retry" },
+        { 0, VYN_ASSERTION_BREAK, "Break" },
+        { 0, VYN_ASSERTION_ABORT, "Abort" },
+        { VYN_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, VYN_ASSERTION_IGNORE, "Ignore" },
+        { VYN_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, VYN_ASSERTION_ALWAYS_IGNORE, "Always Ignore" },
+    };
+    VYN_Window *window = VYN_GetKeyboardFocus();
+    while (window && VYN_GetWindowParent(window)) {
+        window = VYN_GetWindowParent(window);
+    }
+    const bool exclusive = window && (VYN_GetWindowFlags(window) & VYN_WINDOW_FULLSCREEN) &&
+                           VYN_GetWindowFullscreenMode(window) != nullptr;
+    if (exclusive) {
+        VYN_MinimizeWindow(window);
+    }
+    VYN_MessageBoxData data;
+    VYN_zero(data);
+    data.flags = VYN_MESSAGEBOX_WARNING;
+    data.window = window;
+    data.title = "Assertion Failed";
+    data.message = message;
+    data.numbuttons = int(VYN_arraysize(kButtons));
+    data.buttons = kButtons;
+    int id = -1;
+    const bool shown = VYN_ShowMessageBox(&data, &id);
+    if (exclusive) {
+        VYN_RestoreWindow(window);
+    }
+    if (!shown) {
+        return false;
+    }
+    *choice = id < 0 ? VYN_ASSERTION_IGNORE : static_cast<VYN_AssertState>(id);
+    return true;
 }
 
 VYN_AssertState StateFromHint(const char *hint)

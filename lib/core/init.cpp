@@ -302,6 +302,9 @@ void VYN_Quit(void)
     if (VYN_quit_hooks.quit_async_io) {
         VYN_quit_hooks.quit_async_io();
     }
+    if (VYN_quit_hooks.quit_render) {
+        VYN_quit_hooks.quit_render();
+    }
     VYN_QuitObjectRegistry();
     VYN_AssertionsQuit();
     if (VYN_quit_hooks.free_pixel_format_cache) {

@@ -4,8 +4,10 @@
 #include "core/subsystems.h"
 #include "io/async/asyncio_internal.h"
 #include "io/filesystem/filesystem_internal.h"
+#include "joystick/gamepad_internal.h"
 #include "joystick/joystick_internal.h"
 #include "pixels/format/format_internal.h"
+#include "render/render_internal.h"
 #include "video/video_internal.h"
 
 namespace {
@@ -26,7 +28,7 @@ const VYN_SubsystemRoutines kAudio = { "Audio", StartAudio, VYN_QuitAudio };
 const VYN_SubsystemRoutines kVideo = { "Video", StartVideo, VYN_VideoQuit };
 const VYN_SubsystemRoutines kJoystick = { "Joystick", VYN_InitJoysticks, VYN_QuitJoysticks };
 const VYN_SubsystemRoutines kHaptic = { "Haptic", nullptr, nullptr };
-const VYN_SubsystemRoutines kGamepad = { "Gamepad", nullptr, nullptr };
+const VYN_SubsystemRoutines kGamepad = { "Gamepad", VYN_InitGamepads, VYN_QuitGamepads };
 const VYN_SubsystemRoutines kEvents = { "Events", VYN_InitEvents, VYN_QuitEvents };
 const VYN_SubsystemRoutines kSensor = { "Sensor", nullptr, nullptr };
 const VYN_SubsystemRoutines kCamera = { "Camera", nullptr, nullptr };
@@ -72,6 +74,7 @@ void VYN_OverrideSubsystemRoutines(int bitnumber, const VYN_SubsystemRoutines *r
 const VYN_QuitHooks VYN_quit_hooks = {
     nullptr, // trays
     VYN_QuitAsyncIO,
+    VYN_QuitRender,
     VYN_QuitPixelFormatDetails,
     VYN_QuitFilesystem,
 };

@@ -32,6 +32,7 @@ void VYN_OverrideSubsystemRoutines(int bitnumber, const VYN_SubsystemRoutines *r
 struct VYN_QuitHooks {
     void (*destroy_trays)(void);          // destroy registered trays, clear "VYN.internal.tray.cleanup"
     void (*quit_async_io)(void);          // shut down the asynchronous I/O worker
+    void (*quit_render)(void);            // free renderers the application left behind
     void (*free_pixel_format_cache)(void);
     void (*free_filesystem_caches)(void); // base path and user folders
 };

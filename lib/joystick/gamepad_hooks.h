@@ -1,6 +1,4 @@
-// What the joystick core asks of the gamepad layer. Until that layer is part of the build,
-// gamepad_fallback.cpp gives the answers of a build without gamepads: no device is a
-// gamepad and there is nothing to announce.
+// What the joystick core asks of the gamepad layer (gamepad_*.cpp).
 #pragma once
 
 #include "VYN_stdinc.h"

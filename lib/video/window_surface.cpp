@@ -3,6 +3,7 @@
 #include "VYN_internal.h"
 
 #include "pixels/surface/surface_internal.h"
+#include "render/render_window_hooks.h"
 #include "video/video_internal.h"
 
 namespace {
@@ -155,47 +156,13 @@ bool VYN_DestroyWindowSurface(VYN_Window *window)
 
 namespace {
 
-bool TextureFramebufferUpdate(VideoDevice *, VYN_Window *window, const VYN_Rect *rects, int numrects);
-bool TextureFramebufferSetVSync(VideoDevice *, VYN_Window *window, int vsync);
-bool TextureFramebufferGetVSync(VideoDevice *, VYN_Window *window, int *vsync);
-void TextureFramebufferDestroy(VideoDevice *, VYN_Window *window);
-
 void UseTextureFramebuffer(VideoDevice *device)
 {
     device->CreateWindowFramebuffer = VYN_CreateWindowTexture;
-    device->SetWindowFramebufferVSync = TextureFramebufferSetVSync;
-    device->GetWindowFramebufferVSync = TextureFramebufferGetVSync;
-    device->UpdateWindowFramebuffer = TextureFramebufferUpdate;
-    device->DestroyWindowFramebuffer = TextureFramebufferDestroy;
-}
-
-bool TextureFramebufferUpdate(VideoDevice *, VYN_Window *window, const VYN_Rect *rects, int numrects)
-{
-    if (!window->props || !VYN_GetPointerProperty(window->props, "VYN.internal.window.texturedata", nullptr)) {
-        return VYN_SetError("No window texture data");
-    }
-    int first = 0, last = 0;
-    if (!VYN_FramebufferRowsToUpdate(rects, numrects, window->last_pixel_h, &first, &last)) {
-        return true;
-    }
-    return VYN_SetError("No window texture data");
-}
-
-bool TextureFramebufferSetVSync(VideoDevice *, VYN_Window *, int)
-{
-    return VYN_SetError("No window texture data");
-}
-
-bool TextureFramebufferGetVSync(VideoDevice *, VYN_Window *, int *)
-{
-    return VYN_SetError("No window texture data");
-}
-
-void TextureFramebufferDestroy(VideoDevice *, VYN_Window *window)
-{
-    if (window->props) {
-        VYN_ClearProperty(window->props, "VYN.internal.window.texturedata");
-    }
+    device->SetWindowFramebufferVSync = VYN_SetWindowTextureVSync;
+    device->GetWindowFramebufferVSync = VYN_GetWindowTextureVSync;
+    device->UpdateWindowFramebuffer = VYN_UpdateWindowTexture;
+    device->DestroyWindowFramebuffer = VYN_DestroyWindowTexture;
 }
 
 } // namespace

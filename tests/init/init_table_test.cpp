@@ -20,8 +20,6 @@ TEST_F(InitTable, UnavailableSubsystemsFailWithTheirName)
         VYN_InitFlags flag;
         const char *message;
     } cases[] = {
-        // The gamepad pulls in the joystick, which starts and is given back.
-        { VYN_INIT_GAMEPAD, "Gamepad subsystem is not available" },
         { VYN_INIT_HAPTIC, "Haptic subsystem is not available" },
         { VYN_INIT_SENSOR, "Sensor subsystem is not available" },
         { VYN_INIT_CAMERA, "Camera subsystem is not available" },
@@ -31,6 +29,14 @@ TEST_F(InitTable, UnavailableSubsystemsFailWithTheirName)
         EXPECT_STREQ(VYN_GetError(), c.message);
         EXPECT_EQ(VYN_WasInit(0), 0u) << c.message << ": the events reference was given back";
     }
+}
+
+TEST_F(InitTable, GamepadsBringUpJoysticksAndGiveThemBack)
+{
+    ASSERT_TRUE(VYN_Init(VYN_INIT_GAMEPAD)) << VYN_GetError();
+    EXPECT_EQ(VYN_WasInit(0), VYN_INIT_GAMEPAD | VYN_INIT_JOYSTICK | VYN_INIT_EVENTS);
+    VYN_QuitSubSystem(VYN_INIT_GAMEPAD);
+    EXPECT_EQ(VYN_WasInit(0), 0u);
 }
 
 TEST_F(InitTable, EventsComeUpAndSurviveAFailedDependent)

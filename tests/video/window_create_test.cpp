@@ -176,8 +176,10 @@ TEST_F(WindowCreate, TitleRules)
 
 TEST_F(WindowCreate, CreationFlagsThatSurvive)
 {
-    VYN_Window *window = VYN_CreateWindow(
-        "f", 10, 10, VYN_WINDOW_RESIZABLE | VYN_WINDOW_BORDERLESS | VYN_WINDOW_TRANSPARENT | VYN_WINDOW_INPUT_FOCUS);
+    // Hidden, so that focus cannot come from being shown either.
+    VYN_Window *window = VYN_CreateWindow("f", 10, 10,
+                                          VYN_WINDOW_HIDDEN | VYN_WINDOW_RESIZABLE | VYN_WINDOW_BORDERLESS |
+                                              VYN_WINDOW_TRANSPARENT | VYN_WINDOW_INPUT_FOCUS);
     ASSERT_NE(window, nullptr);
     const VYN_WindowFlags flags = VYN_GetWindowFlags(window);
     EXPECT_NE(flags & VYN_WINDOW_RESIZABLE, 0u);

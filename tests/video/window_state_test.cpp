@@ -227,7 +227,9 @@ TEST_F(WindowState, ShapeNeedsATransparentWindow)
 
 TEST_F(WindowState, GrabsNeedInputFocus)
 {
+    // A window shown after it takes the focus away.
     VYN_Window *window = VYN_CreateWindow("w", 32, 32, 0);
+    ASSERT_NE(VYN_CreateWindow("focused", 32, 32, 0), nullptr);
     EXPECT_TRUE(VYN_SetWindowMouseGrab(window, true));
     EXPECT_TRUE(VYN_SetWindowKeyboardGrab(window, true));
     EXPECT_NE(VYN_GetWindowFlags(window) & VYN_WINDOW_MOUSE_GRABBED, 0u);

@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                      { VYN_EVENT_WINDOW_RESTORED, 0, 0, true, kNone, VYN_WINDOW_MINIMIZED | VYN_WINDOW_MAXIMIZED } } },
         EventCase{ "focus",
                    kNone,
-                   { { VYN_EVENT_WINDOW_MOUSE_ENTER, 0, 0, true, VYN_WINDOW_MOUSE_FOCUS, kNone },
+                   // A shown window starts with both focuses: give them up first.
+                   { { VYN_EVENT_WINDOW_MOUSE_LEAVE, 0, 0, true, kNone, VYN_WINDOW_MOUSE_FOCUS },
+                     { VYN_EVENT_WINDOW_FOCUS_LOST, 0, 0, true, kNone, VYN_WINDOW_INPUT_FOCUS },
+                     { VYN_EVENT_WINDOW_MOUSE_ENTER, 0, 0, true, VYN_WINDOW_MOUSE_FOCUS, kNone },
                      { VYN_EVENT_WINDOW_MOUSE_ENTER, 0, 0, false, VYN_WINDOW_MOUSE_FOCUS, kNone },
                      { VYN_EVENT_WINDOW_MOUSE_LEAVE, 0, 0, true, kNone, VYN_WINDOW_MOUSE_FOCUS },
                      { VYN_EVENT_WINDOW_FOCUS_GAINED, 0, 0, true, VYN_WINDOW_INPUT_FOCUS, kNone },

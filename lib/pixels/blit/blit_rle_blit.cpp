@@ -159,13 +159,13 @@ bool RLE_BlitAlpha(VYN_Surface *src, const VYN_Rect *srcrect, VYN_Surface *dst, 
                 for (int i = 0; i < count; ++i) {
                     const uint32_t s = Load32(px + i * 4);
                     if (wide) {
-                        const uint32_t a = s >> 24, dv = Load32(out + i * 4);
-                        uint32_t o = 0xFF000000u;
-                        for (int sh = 0; sh < 24; sh += 8) {
-                            const int sc = (int)((s >> sh) & 0xFF), dc = (int)((dv >> sh) & 0xFF);
-                            o |= (uint32_t)(dc + (((sc - dc) * (int)a) >> 8)) << sh;
-                        }
-                        Store32(out + i * 4, o);
+                        // dc + floor((sc - dc) a / 256) == (dc (256 - a) + sc a) >> 8: no term is
+                        // negative and each channel's sum stays below 2^16, so red and blue share
+                        // one multiply and green takes another, exactly.
+                        const uint32_t a = s >> 24, na = 256 - a, dv = Load32(out + i * 4);
+                        const uint32_t rb = (((dv & 0xFF00FFu) * na + (s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu;
+                        const uint32_t g = (((dv & 0xFF00u) * na + (s & 0xFF00u) * a) >> 8) & 0xFF00u;
+                        Store32(out + i * 4, 0xFF000000u | rb | g);
                     } else {
                         const uint32_t a5 = (s >> 5) & 0x1F; // at most 31; for 555 bit 10 is red
                         uint32_t dv = Load16(out + i * 2);

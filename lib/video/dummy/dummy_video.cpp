@@ -2,6 +2,7 @@
 // plain framebuffer that can be saved to BMP files. Chosen only when the hint names it.
 #include "VYN_internal.h"
 
+#include "input/mouse_internal.h"
 #include "video/framebuffer_plain.h"
 
 namespace {
@@ -9,9 +10,16 @@ namespace {
 constexpr const char *kName = "dummy";
 int g_frame_number = 0;
 
+// There is no pointer to confine: relative mode is only the library's own state.
+bool Dummy_SetRelativeMouseMode(bool)
+{
+    return true;
+}
+
 bool Dummy_VideoInit(VideoDevice *)
 {
     g_frame_number = 0;
+    VYN_GetMouse()->SetRelativeMouseMode = Dummy_SetRelativeMouseMode;
     VYN_DisplayMode mode;
     VYN_zero(mode);
     mode.format = VYN_PIXELFORMAT_XRGB8888;

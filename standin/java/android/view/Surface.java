@@ -1,5 +1,10 @@
 package android.view;
 
-/** Host stand-in: an opaque handle for the native window code. */
+/** Host stand-in: the handle of the native window behind it (read by ANativeWindow_fromSurface). */
 public class Surface {
+    public final long nativeHandle;
+
+    public Surface(long nativeHandle) {
+        this.nativeHandle = nativeHandle;
+    }
 }

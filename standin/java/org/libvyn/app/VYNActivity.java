@@ -73,6 +73,10 @@ public class VYNActivity extends Activity {
     private static String[][] manifestEnvironment = {};
     private static int manifestRequests = 0;
     private static int messageboxAnswer = 0;
+    private static long surfaceHandle = 0;
+    private static int customCursorAnswer = 1;
+    private static int[] lastCursorColors = null;
+    private static boolean relativeMouseSupported = true;
 
     private static synchronized boolean record(String call) {
         Host.record(call);
@@ -95,8 +99,12 @@ public class VYNActivity extends Activity {
     }
 
     public static Surface getNativeSurface() {
+        long handle;
+        synchronized (VYNActivity.class) {
+            handle = surfaceHandle;
+        }
         Host.record("getNativeSurface");
-        return null;
+        return handle == 0 ? null : new Surface(handle);
     }
 
     public static boolean getManifestEnvironmentVariables() {
@@ -117,13 +125,23 @@ public class VYNActivity extends Activity {
     public static synchronized boolean isChromebook() { Host.record("isChromebook"); return chromebook; }
     public static synchronized boolean isDeXMode() { Host.record("isDeXMode"); return dexMode; }
     public static boolean shouldMinimizeOnFocusLoss() { return record("shouldMinimizeOnFocusLoss"); }
-    public static boolean supportsRelativeMouse() { return record("supportsRelativeMouse"); }
+    public static boolean supportsRelativeMouse() {
+        boolean supported;
+        synchronized (VYNActivity.class) {
+            supported = relativeMouseSupported;
+        }
+        Host.record("supportsRelativeMouse");
+        return supported;
+    }
     public static boolean clipboardHasText() { return record("clipboardHasText"); }
     public static String clipboardGetText() { Host.record("clipboardGetText"); return null; }
     public static void clipboardSetText(String text) { Host.record("clipboardSetText(" + text + ")"); }
     public static int createCustomCursor(int[] colors, int width, int height, int hotX, int hotY) {
         Host.record("createCustomCursor(" + colors.length + "," + width + "," + height + "," + hotX + "," + hotY + ")");
-        return 1;
+        synchronized (VYNActivity.class) {
+            lastCursorColors = colors.clone();
+            return customCursorAnswer;
+        }
     }
     public static void destroyCustomCursor(int cursorID) { Host.record("destroyCustomCursor(" + cursorID + ")"); }
     public static boolean setCustomCursor(int cursorID) { return record("setCustomCursor(" + cursorID + ")"); }
@@ -172,9 +190,20 @@ public class VYNActivity extends Activity {
     public int messageboxShowMessageBox(int flags, String title, String message, int[] buttonFlags,
                                         int[] buttonIds, String[] buttonTexts, int[] colors) {
         Host.record("messageboxShowMessageBox(" + flags + "," + title + "," + message + ")");
+        Host.record("messageboxArrays(" + java.util.Arrays.toString(buttonFlags) + ","
+                    + java.util.Arrays.toString(buttonIds) + "," + java.util.Arrays.toString(buttonTexts) + ","
+                    + (colors == null ? "null" : hexList(colors)) + ")");
         synchronized (VYNActivity.class) {
             return messageboxAnswer;
         }
+    }
+
+    private static String hexList(int[] values) {
+        StringBuilder text = new StringBuilder("[");
+        for (int i = 0; i < values.length; ++i) {
+            text.append(i == 0 ? "" : ",").append(String.format("%08X", values[i]));
+        }
+        return text.append("]").toString();
     }
 
     // ---- test controls
@@ -196,4 +225,13 @@ public class VYNActivity extends Activity {
     public static synchronized void setPreferredLocales(String value) { preferredLocales = value; }
     public static synchronized void setManifestEnvironment(String[][] pairs) { manifestEnvironment = pairs; }
     public static synchronized int getManifestRequests() { return manifestRequests; }
+    /** The native window getNativeSurface hands out (0: no surface, null is returned). */
+    public static synchronized void setSurfaceHandle(long handle) { surfaceHandle = handle; }
+    /** What createCustomCursor answers (0: refused). */
+    public static synchronized void setCustomCursorAnswer(int id) { customCursorAnswer = id; }
+    /** The pixels of the last createCustomCursor call, or null. */
+    public static synchronized int[] getLastCursorColors() { return lastCursorColors; }
+    public static synchronized void setRelativeMouseSupported(boolean supported) { relativeMouseSupported = supported; }
+    /** The button ID messageboxShowMessageBox answers. */
+    public static synchronized void setMessageboxAnswer(int id) { messageboxAnswer = id; }
 }
