@@ -303,7 +303,11 @@ TEST_P(BlitRLEAlpha, MatchesRule)
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 300; ++x) {
             uint32_t *p = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(src->pixels) + y * src->pitch) + x;
-            uint32_t a = y == 3 ? 0 : (x > 20 && x < 290 && y == 1) ? 255 : alphas[(x * 7 + y) % 9];
+            // Row 1 has a long opaque run, row 2 a long translucent one (the block-wise path).
+            uint32_t a = y == 3                                 ? 0
+                         : (x > 20 && x < 290 && y == 1)        ? 255
+                         : (y == 2 && x >= 10 && x < 200)       ? 1 + (x * 13) % 254
+                                                                : alphas[(x * 7 + y) % 9];
             *p = (*p & 0xFFFFFF) | (a << 24);
         }
     }

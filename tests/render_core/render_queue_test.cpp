@@ -260,11 +260,11 @@ TEST_F(RenderTextureFramebufferTest, WindowSurfaceThroughStreamingTexture)
     EXPECT_STREQ(VYN_GetRendererName(renderer), "recording");
 
     const VYN_Rect band = { 0, 1, 6, 2 };
-    ASSERT_TRUE(VYN_UpdateWindowTexture(nullptr, window, &band, 1)) << VYN_GetError();
+    ASSERT_TRUE(VYN_UpdateWindowSurfaceRects(window, &band, 1)) << VYN_GetError();
     EXPECT_EQ(TheRecording().texture_updates, 1);
     EXPECT_EQ(TheRecording().presents, 1);
     const VYN_Rect outside = { 0, 9, 6, 2 };
-    ASSERT_TRUE(VYN_UpdateWindowTexture(nullptr, window, &outside, 1));
+    ASSERT_TRUE(VYN_UpdateWindowSurfaceRects(window, &outside, 1));
     EXPECT_EQ(TheRecording().presents, 1) << "no covered row, nothing to upload";
     VYN_DestroyWindow(window);
 }

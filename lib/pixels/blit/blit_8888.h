@@ -4,6 +4,7 @@
 
 #include "pixels/blit/pixel_util.h"
 #include "pixels/blit/blit_internal.h"
+#include "pixels/blit/blit_simd.h"
 
 namespace vyn::blit8888 {
 
@@ -36,6 +37,13 @@ void Rows(BlitInfo *info)
     const uint32_t mr = info->r, mg = info->g, mb = info->b, ma = info->a;
     const int w = info->dst_w, h = info->dst_h;
     if (w <= 0 || h <= 0) return;
+    if constexpr (OP == VYN_COPY_BLEND_PREMULTIPLIED && !SCALED) {
+        if (!modc && !moda) {
+            static constexpr int src_shift[4] = { S.r, S.g, S.b, S.a };
+            static constexpr int dst_shift[4] = { D.r, D.g, D.b, D.a };
+            if (Blit_SIMDPremultipliedBlend8888(info, src_shift, dst_shift)) return;
+        }
+    }
     uint32_t incx = 0x10000, incy = 0x10000;
     if constexpr (SCALED) {
         incx = (uint32_t)(((uint64_t)info->src_w << 16) / (uint32_t)w);

@@ -83,6 +83,7 @@ template <int RS, int GS, int BS>
 void RGB565To32(BlitInfo *info)
 {
     static constexpr Table565 t = Make565Table(RS, GS, BS);
+    if (Blit_SIMDRGB565To32(info, RS, GS, BS)) return;
     ForEachRow(info, [&](const uint8_t *s, uint8_t *d, int w) {
         for (int x = 0; x < w; ++x) {
             const uint32_t p = Load16(s + x * 2);
@@ -119,6 +120,7 @@ void Bytes34(BlitInfo *info)
 template <bool IS565>
 void XRGB8888To16(BlitInfo *info)
 {
+    if (Blit_SIMD8888To16(info, IS565)) return;
     ForEachRow(info, [&](const uint8_t *s, uint8_t *d, int w) {
         for (int x = 0; x < w; ++x) {
             const uint32_t p = Load32(s + x * 4);

@@ -4,6 +4,12 @@
 #include "pixels/blit/blit_rle.h"
 #include "pixels/surface/surface_internal.h"
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
 using namespace vyn::pix;
 using namespace vyn::rle;
 
@@ -87,6 +93,49 @@ uint32_t BlendKeyPixel(const VYN_PixelFormatDetails *df, uint32_t s, uint32_t d,
            BlendField(s, d, df->Bmask, df->Bshift, a) | (d & other);
 }
 
+// One translucent run onto a 32-bit destination: each colour byte becomes
+// dc + floor((sc - dc) a / 256) == (dc (256 - a) + sc a) >> 8 (no term is negative and every
+// sum stays below 2^16), the alpha byte 0xFF. Vector blocks compute exactly that per byte.
+void BlendRun32(uint8_t *out, const uint8_t *px, int count)
+{
+    int i = 0;
+#if defined(__x86_64__)
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    auto half = [&](__m128i s8, __m128i d8) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s8, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(d8, _mm_sub_epi16(k256, a)), _mm_mullo_epi16(s8, a));
+        return _mm_srli_epi16(sum, 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + 4 * i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + 4 * i));
+        const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4 * i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#elif defined(__aarch64__)
+    for (; i + 8 <= count; i += 8) {
+        const uint8x8x4_t s = vld4_u8(px + 4 * i);
+        uint8x8x4_t d = vld4_u8(out + 4 * i);
+        const uint16x8_t a = vmovl_u8(s.val[3]);
+        const uint16x8_t na = vsubq_u16(vdupq_n_u16(256), a);
+        for (int c = 0; c < 3; ++c) {
+            const uint16x8_t sum = vmlaq_u16(vmulq_u16(vmovl_u8(d.val[c]), na), vmovl_u8(s.val[c]), a);
+            d.val[c] = vshrn_n_u16(sum, 8);
+        }
+        d.val[3] = vdup_n_u8(0xFF);
+        vst4_u8(out + 4 * i, d);
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint32_t sv = Load32(px + i * 4), a = sv >> 24, na = 256 - a, dv = Load32(out + i * 4);
+        const uint32_t rb = (((dv & 0xFF00FFu) * na + (sv & 0xFF00FFu) * a) >> 8) & 0xFF00FFu;
+        const uint32_t g = (((dv & 0xFF00u) * na + (sv & 0xFF00u) * a) >> 8) & 0xFF00u;
+        Store32(out + i * 4, 0xFF000000u | rb | g);
+    }
+}
+
 } // namespace
 
 bool RLE_BlitColorKey(VYN_Surface *src, const VYN_Rect *srcrect, VYN_Surface *dst, const VYN_Rect *dstrect)
@@ -156,24 +205,18 @@ bool RLE_BlitAlpha(VYN_Surface *src, const VYN_Rect *srcrect, VYN_Surface *dst, 
             if (!visible) return;
             ClipRun(ofs, n, data, 4, x0, w, [&](int col, int count, const uint8_t *px) {
                 uint8_t *out = d + (ptrdiff_t)col * dbpp;
+                if (wide) {
+                    BlendRun32(out, px, count);
+                    return;
+                }
                 for (int i = 0; i < count; ++i) {
                     const uint32_t s = Load32(px + i * 4);
-                    if (wide) {
-                        // dc + floor((sc - dc) a / 256) == (dc (256 - a) + sc a) >> 8: no term is
-                        // negative and each channel's sum stays below 2^16, so red and blue share
-                        // one multiply and green takes another, exactly.
-                        const uint32_t a = s >> 24, na = 256 - a, dv = Load32(out + i * 4);
-                        const uint32_t rb = (((dv & 0xFF00FFu) * na + (s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu;
-                        const uint32_t g = (((dv & 0xFF00u) * na + (s & 0xFF00u) * a) >> 8) & 0xFF00u;
-                        Store32(out + i * 4, 0xFF000000u | rb | g);
-                    } else {
-                        const uint32_t a5 = (s >> 5) & 0x1F; // at most 31; for 555 bit 10 is red
-                        uint32_t dv = Load16(out + i * 2);
-                        dv = (dv | (dv << 16)) & spread;
-                        dv += ((s & spread) - dv) * a5 >> 5;
-                        dv &= spread;
-                        Store16(out + i * 2, (uint16_t)(dv | (dv >> 16)));
-                    }
+                    const uint32_t a5 = (s >> 5) & 0x1F; // at most 31; for 555 bit 10 is red
+                    uint32_t dv = Load16(out + i * 2);
+                    dv = (dv | (dv << 16)) & spread;
+                    dv += ((s & spread) - dv) * a5 >> 5;
+                    dv &= spread;
+                    Store16(out + i * 2, (uint16_t)(dv | (dv >> 16)));
                 }
             });
         });

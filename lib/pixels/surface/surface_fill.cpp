@@ -1,6 +1,7 @@
 // Filling rectangles with a pixel value, and clearing to a colour.
 #include "VYN_internal.h"
 
+#include "pixels/blit/blit_kernels.h"
 #include "pixels/blit/pixel_util.h"
 #include "pixels/surface/surface_internal.h"
 #include "pixels/surface/surface_ops.h"
@@ -10,28 +11,7 @@ using namespace vyn::pix;
 static void FillRect(VYN_Surface *dst, const VYN_Rect &r, uint32_t color, int bpp)
 {
     uint8_t *row = static_cast<uint8_t *>(dst->pixels) + (ptrdiff_t)r.y * dst->pitch + (ptrdiff_t)r.x * bpp;
-    for (int y = 0; y < r.h; ++y, row += dst->pitch) {
-        switch (bpp) {
-        case 1:
-            VYN_memset(row, (int)(color & 0xFF), (size_t)r.w);
-            break;
-        case 2: {
-            const uint16_t v = (uint16_t)color;
-            for (int x = 0; x < r.w; ++x) Store16(row + x * 2, v);
-            break;
-        }
-        case 3:
-            for (int x = 0; x < r.w; ++x) {
-                row[x * 3] = (uint8_t)color;
-                row[x * 3 + 1] = (uint8_t)(color >> 8);
-                row[x * 3 + 2] = (uint8_t)(color >> 16);
-            }
-            break;
-        default:
-            for (int x = 0; x < r.w; ++x) Store32(row + x * 4, color);
-            break;
-        }
-    }
+    Blit_FillRows(row, dst->pitch, r.w, r.h, bpp, color);
 }
 
 bool VYN_FillSurfaceRects(VYN_Surface *dst, const VYN_Rect *rects, int count, uint32_t color)

@@ -2,6 +2,7 @@
 #include "VYN_internal.h"
 
 #include "pixels/yuv/yuv_internal.h"
+#include "pixels/yuv/yuv_simd.h"
 
 // Rounding must not depend on whether the compiler fuses multiply-adds.
 #if defined(__clang__)
@@ -70,7 +71,7 @@ void EncodePlanar(int w, int h, const uint8_t *src, int src_pitch, const EncodeR
     for (int row = 0; row < h; ++row) {
         const uint8_t *s = src + (ptrdiff_t)row * src_pitch;
         uint8_t *d = y + (ptrdiff_t)row * y_pitch;
-        for (int x = 0; x < w; ++x) {
+        for (int x = vyn::yuv::SIMDEncodeLumaRow(s, w, k, d); x < w; ++x) {
             const uint32_t p = Load32(s + x * 4);
             d[x] = Sat8(Dot(k.y, Src8::R(p), Src8::G(p), Src8::B(p)) + off);
         }
@@ -78,7 +79,13 @@ void EncodePlanar(int w, int h, const uint8_t *src, int src_pitch, const EncodeR
     for (int by = 0; by < h; by += 2) {
         uint8_t *du = u + (ptrdiff_t)(by / 2) * uv_pitch;
         uint8_t *dv = v + (ptrdiff_t)(by / 2) * uv_pitch;
-        for (int bx = 0; bx < w; bx += 2) {
+        int bx = 0;
+        if (by + 1 < h) {
+            // Full 2x2 blocks through the vector rows; the odd last column stays scalar.
+            const uint8_t *r0 = src + (ptrdiff_t)by * src_pitch;
+            bx = 2 * vyn::yuv::SIMDEncodeChromaRow(r0, r0 + src_pitch, w / 2, k, du, dv, uv_step);
+        }
+        for (; bx < w; bx += 2) {
             int r, g, b;
             BlockAverage<Src8>(src, src_pitch, w, h, bx, by, VYN_min(2, w - bx), VYN_min(2, h - by), &r, &g, &b);
             du[(bx / 2) * uv_step] = Sat8(Dot(k.u, r, g, b) + 128);

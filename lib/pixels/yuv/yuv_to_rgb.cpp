@@ -2,6 +2,7 @@
 #include "VYN_internal.h"
 
 #include "pixels/yuv/yuv_internal.h"
+#include "pixels/yuv/yuv_simd.h"
 
 using vyn::yuv::DecodeRow;
 using vyn::yuv::kDecodeRows;
@@ -21,6 +22,7 @@ inline uint8_t Clamp8(int sum)
 inline void Put32(uint8_t *p, uint32_t v) { VYN_memcpy(p, &v, 4); }
 
 struct PackRGB565 {
+    static constexpr int order = -1;
     static constexpr int bytes = 2;
     static void Put(uint8_t *p, uint8_t r, uint8_t g, uint8_t b)
     {
@@ -29,6 +31,7 @@ struct PackRGB565 {
     }
 };
 struct PackRGB24 {
+    static constexpr int order = -1;
     static constexpr int bytes = 3;
     static void Put(uint8_t *p, uint8_t r, uint8_t g, uint8_t b)
     {
@@ -39,6 +42,7 @@ struct PackRGB24 {
 };
 // The X variants get 0xFF in the unused byte too, so they share the A members.
 struct PackARGB {
+    static constexpr int order = vyn::yuv::PACK_ARGB;
     static constexpr int bytes = 4;
     static void Put(uint8_t *p, uint8_t r, uint8_t g, uint8_t b)
     {
@@ -46,6 +50,7 @@ struct PackARGB {
     }
 };
 struct PackRGBA {
+    static constexpr int order = vyn::yuv::PACK_RGBA;
     static constexpr int bytes = 4;
     static void Put(uint8_t *p, uint8_t r, uint8_t g, uint8_t b)
     {
@@ -53,6 +58,7 @@ struct PackRGBA {
     }
 };
 struct PackABGR {
+    static constexpr int order = vyn::yuv::PACK_ABGR;
     static constexpr int bytes = 4;
     static void Put(uint8_t *p, uint8_t r, uint8_t g, uint8_t b)
     {
@@ -60,6 +66,7 @@ struct PackABGR {
     }
 };
 struct PackBGRA {
+    static constexpr int order = vyn::yuv::PACK_BGRA;
     static constexpr int bytes = 4;
     static void Put(uint8_t *p, uint8_t r, uint8_t g, uint8_t b)
     {
@@ -74,9 +81,35 @@ struct Planes {
 
 // kind 1: planar 4:2:0, kind 2: semi-planar 4:2:0, kind 0: packed 4:2:2. Each step covers the
 // pixels that share one chroma pair (2 x 2, or 2 x 1 for packed rows), so its terms are computed once.
+// Row by row with the vector rows, the scalar formula finishing each row.
+template <int Kind, class Pack>
+bool DecodeImageSIMD(int w, int h, const Planes &pl, const DecodeRow &k, uint8_t *dst, int dst_pitch)
+{
+    if (!vyn::yuv::SIMDEnabled() || w < 8) return false;
+    const vyn::yuv::Packing packing = (vyn::yuv::Packing)Pack::order;
+    for (int row = 0; row < h; ++row) {
+        const uint8_t *ys = pl.y + (ptrdiff_t)row * pl.y_stride;
+        const ptrdiff_t crow = (ptrdiff_t)(row / 2) * pl.uv_stride;
+        const uint8_t *us = pl.u + crow, *vs = pl.v + crow;
+        uint8_t *d = dst + (ptrdiff_t)row * dst_pitch;
+        int x = vyn::yuv::SIMDDecodeRow(ys, us, vs, Kind == 1 ? 1 : 2, w, k, packing, d);
+        if (x == 0 && row == 0) return false; // no vector rows on this CPU
+        for (; x < w; ++x) {
+            const int ci = Kind == 1 ? x / 2 : x & ~1;
+            const int du = us[ci] - 128, dv = vs[ci] - 128;
+            const int yv = (ys[x] - k.y_offset) * k.y_factor;
+            Pack::Put(d + x * 4, Clamp8(yv + dv * k.v_r), Clamp8(yv + du * k.u_g + dv * k.v_g), Clamp8(yv + du * k.u_b));
+        }
+    }
+    return true;
+}
+
 template <int Kind, class Pack>
 void DecodeImage(int w, int h, const Planes &pl, const DecodeRow &k, uint8_t *dst, int dst_pitch)
 {
+    if constexpr (Kind != 0 && Pack::order >= 0) {
+        if (DecodeImageSIMD<Kind, Pack>(w, h, pl, k, dst, dst_pitch)) return;
+    }
     constexpr int rows_per_step = Kind == 0 ? 1 : 2;
     for (int row = 0; row < h; row += rows_per_step) {
         const int rows = VYN_min(rows_per_step, h - row);
