@@ -17,6 +17,14 @@ struct Owner {
     std::string text = "hello";
     int cleanups = 0;
     int requests = 0;
+    // The clipboard may still hold this owner when the test ends: give the data back while
+    // the owner exists, not at shut-down after it is gone.
+    ~Owner()
+    {
+        if (VYN_WasInit(VYN_INIT_VIDEO)) {
+            VYN_ClearClipboardData();
+        }
+    }
 };
 
 const void *VYNCALL OwnerData(void *userdata, const char *mime_type, size_t *size)
