@@ -247,6 +247,29 @@ TEST_F(WaveLoad, IMAADPCMDecodes)
     EXPECT_EQ(s[16], 26);
 }
 
+TEST_F(WaveLoad, IMAADPCMWithManyChannels)
+{
+    // More channels than any fixed per-channel table would hold: each keeps its own state.
+    constexpr int kChannels = 300;
+    WaveBytes block;
+    for (int c = 0; c < kChannels; ++c) {
+        block.u16(static_cast<uint16_t>(c));
+        block.u8(0);
+        block.u8(0);
+    }
+    for (int c = 0; c < kChannels; ++c) {
+        block.bytes({ 0x00, 0x00, 0x00, 0x00 }); // codes 0 at step 7 keep each sample
+    }
+    Loaded r = Load(WaveFile({ { "fmt ", FmtChunk(0x11, kChannels, 8000, 8 * kChannels, 4, { 9, 0 }) },
+                               { "data", block.b } }));
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::vector<int16_t> s = As<int16_t>(r.data);
+    ASSERT_EQ(s.size(), 9u * kChannels);
+    for (size_t i = 0; i < s.size(); ++i) {
+        ASSERT_EQ(s[i], static_cast<int16_t>(i % kChannels)) << i;
+    }
+}
+
 std::vector<uint8_t> IMAFile(int whole_blocks, int extra_bytes)
 {
     // Mono, 36-byte blocks: 1 + 8 x 8 = 65 samples.

@@ -227,8 +227,14 @@ bool DecodeWaveIMAADPCM(const WaveFormat &f, const uint8_t *data, uint32_t data_
     const int64_t total = f.sample_frames;
     int64_t produced = 0;
     uint32_t offset = 0;
-    int32_t sample[256];
-    int32_t index[256];
+    // Channel state on the heap: the format allows up to 16383 channels.
+    vyn::MallocPtr<int32_t> state(static_cast<int32_t *>(VYN_malloc(sizeof(int32_t) * 2 * ch)));
+    if (!state) {
+        VYN_free(buf);
+        return false;
+    }
+    int32_t *sample = state.get();
+    int32_t *index = sample + ch;
     while (produced < total) {
         const uint32_t block_len = VYN_min(static_cast<uint32_t>(f.block_align), data_len - offset);
         if (block_len < 4 * ch) {
