@@ -317,6 +317,13 @@ __attribute__((noinline)) void PlainMonoToStereo(float *dst, const float *src, i
     }
 }
 
+__attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarMonoToStereo(float *dst, const float *src, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        dst[2 * i] = dst[2 * i + 1] = src[i];
+    }
+}
+
 // Front pair kept, centre and LFE silent, the rears a copy of the fronts: the usual naive
 // upmix; only its cost is compared, the library's matrix differs.
 __attribute__((noinline)) void PlainStereoTo51(float *dst, const float *src, int frames)
@@ -330,6 +337,42 @@ __attribute__((noinline)) void PlainStereoTo51(float *dst, const float *src, int
         o[3] = 0.0f;
         o[4] = l;
         o[5] = r;
+    }
+}
+
+__attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarStereoTo51(float *dst, const float *src, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        const float l = src[2 * i], r = src[2 * i + 1];
+        float *o = dst + 6 * i;
+        o[0] = l;
+        o[1] = r;
+        o[2] = 0.0f;
+        o[3] = 0.0f;
+        o[4] = l;
+        o[5] = r;
+    }
+}
+
+// 5.1 down to stereo by the library's matrix, written out as an application would, the sums
+// left to right (no contraction at these flags), so the outputs must agree.
+inline void SixToStereoFrame(float *o, const float *i)
+{
+    o[0] = 0.29454544f * i[0] + 0.20818181f * i[2] + 0.09090909f * i[3] + 0.25181818f * i[4] + 0.15454546f * i[5];
+    o[1] = 0.29454544f * i[1] + 0.20818181f * i[2] + 0.09090909f * i[3] + 0.15454546f * i[4] + 0.25181818f * i[5];
+}
+
+__attribute__((noinline)) void PlainSixToStereo(float *dst, const float *src, int frames)
+{
+    for (int f = 0; f < frames; ++f) {
+        SixToStereoFrame(dst + 2 * f, src + 6 * f);
+    }
+}
+
+__attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarSixToStereo(float *dst, const float *src, int frames)
+{
+    for (int f = 0; f < frames; ++f) {
+        SixToStereoFrame(dst + 2 * f, src + 6 * f);
     }
 }
 
@@ -359,87 +402,61 @@ std::vector<int16_t> S16Noise(int n)
     return x;
 }
 
-void BM_S16ToF32(benchmark::State &state, int which)
+template <typename T>
+std::vector<T> Input(size_t count);
+
+template <>
+std::vector<int16_t> Input<int16_t>(size_t count)
 {
-    const int n = kConvertFrames * kChannels;
-    const std::vector<int16_t> in = S16Noise(n);
-    std::vector<float> out(static_cast<size_t>(n)), expect(static_cast<size_t>(n));
-    ScalarS16ToF32(expect.data(), in.data(), n);
-    StreamPair pair(VYN_AUDIO_S16, kChannels, VYN_AUDIO_F32, kChannels);
+    return S16Noise(int(count));
+}
+
+template <>
+std::vector<float> Input<float>(size_t count)
+{
+    return Noise(int(count / kChannels));
+}
+
+// How the stream's output must relate to the loops' (the library narrows by the vector
+// rule where the CPU has NEON; its 5.1 matrix is not the naive loop's).
+enum class Check { Equal, EqualWithoutNEON, CostOnly };
+
+// One conversion through a stream beside the two loops; `count` is what the loops take
+// (samples or frames) and what is reported per second.
+template <typename In, typename Out>
+struct ConvertCase {
+    VYN_AudioFormat in_format;
+    int in_channels;
+    VYN_AudioFormat out_format;
+    int out_channels;
+    int count;
+    void (*plain)(Out *, const In *, int);
+    void (*scalar)(Out *, const In *, int);
+    Check check;
+};
+
+template <typename In, typename Out>
+void BM_Convert(benchmark::State &state, ConvertCase<In, Out> c, int which)
+{
+    const size_t in_count = size_t(kConvertFrames) * c.in_channels;
+    const size_t out_count = size_t(kConvertFrames) * c.out_channels;
+    const std::vector<In> in = Input<In>(in_count);
+    std::vector<Out> out(out_count), expect(out_count);
+    c.scalar(expect.data(), in.data(), c.count);
+    StreamPair pair(c.in_format, c.in_channels, c.out_format, c.out_channels);
     for (auto _ : state) {
         if (which == 0) {
-            pair.Convert(in.data(), n * 2, out.data(), n * 4);
-        } else if (which == 1) {
-            PlainS16ToF32(out.data(), in.data(), n);
+            pair.Convert(in.data(), int(in_count * sizeof(In)), out.data(), int(out_count * sizeof(Out)));
         } else {
-            ScalarS16ToF32(out.data(), in.data(), n);
+            (which == 1 ? c.plain : c.scalar)(out.data(), in.data(), c.count);
         }
         benchmark::DoNotOptimize(out.data());
     }
-    if (std::memcmp(out.data(), expect.data(), out.size() * sizeof(float)) != 0) {
+    const bool compare = c.check == Check::Equal || (c.check == Check::EqualWithoutNEON && !VYN_HasNEON());
+    if (compare && std::memcmp(out.data(), expect.data(), out_count * sizeof(Out)) != 0) {
         state.SkipWithError("outputs differ");
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * n);
-}
-
-void BM_F32ToS16(benchmark::State &state, int which)
-{
-    const int n = kConvertFrames * kChannels;
-    std::vector<float> in = Noise(kConvertFrames);
-    std::vector<int16_t> out(static_cast<size_t>(n)), expect(static_cast<size_t>(n));
-    ScalarF32ToS16(expect.data(), in.data(), n);
-    StreamPair pair(VYN_AUDIO_F32, kChannels, VYN_AUDIO_S16, kChannels);
-    for (auto _ : state) {
-        if (which == 0) {
-            pair.Convert(in.data(), n * 4, out.data(), n * 2);
-        } else if (which == 1) {
-            PlainF32ToS16(out.data(), in.data(), n);
-        } else {
-            ScalarF32ToS16(out.data(), in.data(), n);
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
-    // The library narrows by the vector rule where the CPU has NEON; compare only here.
-    if (!VYN_HasNEON() && out != expect) {
-        state.SkipWithError("outputs differ");
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * n);
-}
-
-void BM_MonoToStereo(benchmark::State &state, bool library)
-{
-    std::vector<float> in = Noise(kConvertFrames / 2); // kConvertFrames mono samples
-    std::vector<float> out(size_t(kConvertFrames) * 2), expect(out.size());
-    PlainMonoToStereo(expect.data(), in.data(), kConvertFrames);
-    StreamPair pair(VYN_AUDIO_F32, 1, VYN_AUDIO_F32, 2);
-    for (auto _ : state) {
-        if (library) {
-            pair.Convert(in.data(), kConvertFrames * 4, out.data(), kConvertFrames * 8);
-        } else {
-            PlainMonoToStereo(out.data(), in.data(), kConvertFrames);
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
-    if (out != expect) {
-        state.SkipWithError("outputs differ");
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kConvertFrames);
-}
-
-void BM_StereoTo51(benchmark::State &state, bool library)
-{
-    std::vector<float> in = Noise(kConvertFrames);
-    std::vector<float> out(size_t(kConvertFrames) * 6);
-    StreamPair pair(VYN_AUDIO_F32, 2, VYN_AUDIO_F32, 6);
-    for (auto _ : state) {
-        if (library) {
-            pair.Convert(in.data(), kConvertFrames * 8, out.data(), kConvertFrames * 24);
-        } else {
-            PlainStereoTo51(out.data(), in.data(), kConvertFrames);
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kConvertFrames);
+    state.SetItemsProcessed(int64_t(state.iterations()) * c.count);
 }
 
 // ---- Mixing four streams' buffers into one device buffer (1024 stereo F32 frames).
@@ -490,15 +507,32 @@ void Register()
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    constexpr int samples = kConvertFrames * kChannels;
+    const ConvertCase<int16_t, float> s16_to_f32 = { VYN_AUDIO_S16, kChannels, VYN_AUDIO_F32, kChannels, samples,
+                                                     PlainS16ToF32, ScalarS16ToF32, Check::Equal };
+    const ConvertCase<float, int16_t> f32_to_s16 = { VYN_AUDIO_F32, kChannels, VYN_AUDIO_S16, kChannels, samples,
+                                                     PlainF32ToS16, ScalarF32ToS16, Check::EqualWithoutNEON };
+    const ConvertCase<float, float> mono_to_stereo = { VYN_AUDIO_F32, 1, VYN_AUDIO_F32, 2, kConvertFrames,
+                                                       PlainMonoToStereo, ScalarMonoToStereo, Check::Equal };
+    const ConvertCase<float, float> stereo_to_51 = { VYN_AUDIO_F32, 2, VYN_AUDIO_F32, 6, kConvertFrames,
+                                                     PlainStereoTo51, ScalarStereoTo51, Check::CostOnly };
+    const ConvertCase<float, float> six_to_stereo = { VYN_AUDIO_F32, 6, VYN_AUDIO_F32, 2, kConvertFrames,
+                                                      PlainSixToStereo, ScalarSixToStereo, Check::Equal };
     const char *conv[] = { "library", "plain_loop", "scalar_loop" };
     for (int i = 0; i < 3; ++i) {
-        benchmark::RegisterBenchmark((std::string("S16ToF32/") + conv[i]).c_str(), BM_S16ToF32, i);
-        benchmark::RegisterBenchmark((std::string("F32ToS16/") + conv[i]).c_str(), BM_F32ToS16, i);
+        benchmark::RegisterBenchmark((std::string("S16ToF32/") + conv[i]).c_str(), BM_Convert<int16_t, float>,
+                                     s16_to_f32, i);
+        benchmark::RegisterBenchmark((std::string("F32ToS16/") + conv[i]).c_str(), BM_Convert<float, int16_t>,
+                                     f32_to_s16, i);
     }
-    benchmark::RegisterBenchmark("MonoToStereo/library", BM_MonoToStereo, true);
-    benchmark::RegisterBenchmark("MonoToStereo/plain_loop", BM_MonoToStereo, false);
-    benchmark::RegisterBenchmark("StereoTo51/library", BM_StereoTo51, true);
-    benchmark::RegisterBenchmark("StereoTo51/plain_loop", BM_StereoTo51, false);
+    for (int i = 0; i < 3; ++i) {
+        benchmark::RegisterBenchmark((std::string("MonoToStereo/") + conv[i]).c_str(), BM_Convert<float, float>,
+                                     mono_to_stereo, i);
+        benchmark::RegisterBenchmark((std::string("StereoTo51/") + conv[i]).c_str(), BM_Convert<float, float>,
+                                     stereo_to_51, i);
+        benchmark::RegisterBenchmark((std::string("SixToStereo/") + conv[i]).c_str(), BM_Convert<float, float>,
+                                     six_to_stereo, i);
+    }
     benchmark::RegisterBenchmark("MixFour/library", BM_MixFour, true);
     benchmark::RegisterBenchmark("MixFour/plain_loop", BM_MixFour, false);
 }

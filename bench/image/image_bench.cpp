@@ -49,7 +49,7 @@ void WriteToSink(png_structp png, png_bytep data, png_size_t n)
 }
 void FlushSink(png_structp) {}
 
-bool SaveLibpng(const std::vector<uint8_t> &px, bool adaptive, Sink &out)
+bool SaveLibpng(const std::vector<uint8_t> &px, bool adaptive, int mem_level, Sink &out)
 {
     out.bytes.clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -63,6 +63,7 @@ bool SaveLibpng(const std::vector<uint8_t> &px, bool adaptive, Sink &out)
                  PNG_FILTER_TYPE_DEFAULT);
     if (!adaptive) png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_level(png, 6);
+    png_set_compression_mem_level(png, mem_level);
     png_write_info(png, info);
     for (int y = 0; y < kH; ++y) png_write_row(png, const_cast<png_bytep>(&px[(size_t)y * kW * 4]));
     png_write_end(png, info);
@@ -131,18 +132,23 @@ void Check(benchmark::State &state, bool ok, const std::vector<uint8_t> &pixels)
 
 void BM_Save_libpng(benchmark::State &state)
 {
-    const bool adaptive = state.range(0) != 0;
+    // 0: filter none with libpng's default deflate memory level (8); 1: its default adaptive
+    // filters; 2: filter none with the library writer's own deflate settings (memory level 9).
+    const bool adaptive = state.range(0) == 1;
+    const int mem_level = state.range(0) == 2 ? 9 : 8;
     Sink out;
     out.bytes.reserve((size_t)kW * kH * 5);
-    SaveLibpng(Pixels(), adaptive, out);
+    SaveLibpng(Pixels(), adaptive, mem_level, out);
     std::vector<uint8_t> back;
     Check(state, LoadLibpng(out.bytes, back), back);
     for (auto _ : state) {
-        SaveLibpng(Pixels(), adaptive, out);
+        SaveLibpng(Pixels(), adaptive, mem_level, out);
         benchmark::DoNotOptimize(out.bytes.data());
     }
     state.counters["bytes"] = (double)out.bytes.size();
-    state.SetLabel(adaptive ? "adaptive filters (default)" : "filter none, level 6");
+    state.SetLabel(adaptive ? "adaptive filters (default)"
+                   : mem_level == 9 ? "filter none, level 6, memory level 9"
+                                    : "filter none, level 6");
 }
 
 void BM_Save_VYN(benchmark::State &state)
@@ -170,7 +176,7 @@ const std::vector<uint8_t> &EncodedFile()
 {
     static const std::vector<uint8_t> file = [] {
         Sink out;
-        SaveLibpng(Pixels(), true, out);
+        SaveLibpng(Pixels(), true, 8, out);
         return out.bytes;
     }();
     return file;
@@ -214,7 +220,7 @@ void BM_Load_VYN(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_Save_libpng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Save_libpng)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save_VYN)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Load_spng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Load_libpng)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,6 +6,7 @@
 #include "core/hints_internal.h"
 #include "joystick/controller_identification.h"
 #include "joystick/gamepad_internal.h"
+#include "joystick/gamepad_mapping_index.h"
 #include "joystick/joystick_internal.h"
 
 namespace {
@@ -34,8 +35,8 @@ void ClearCRC(VYN_GUID &guid)
     guid.data[3] = 0;
 }
 
-// Equal GUIDs (ignoring CRC and version) have equal keys; lookups walk the whole list, so
-// they compare keys before bytes.
+// Equal GUIDs (ignoring CRC and version) have equal keys: lookups visit only the entries
+// indexed under the key, and still compare the bytes.
 uint64_t LookupKey(VYN_GUID guid)
 {
     ClearCRC(guid);
@@ -202,7 +203,8 @@ GamepadMappingItem *FindExact(VYN_GUID guid)
     VYN_GetJoystickGUIDInfo(guid, nullptr, nullptr, nullptr, &crc);
     ClearCRC(guid);
     const uint64_t key = LookupKey(guid);
-    for (GamepadMappingItem *item = g_head; item; item = item->next) {
+    for (GamepadMappingItem *item = VYN_FirstGamepadMappingCandidate(key, g_head); item;
+         item = VYN_NextGamepadMappingCandidate(item)) {
         if (item->key == key && !IsZeroGUID(item->guid) && VYN_memcmp(&item->guid, &guid, sizeof(guid)) == 0 &&
             MappingCRC(item->mapping) == crc) {
             return item;
@@ -248,6 +250,7 @@ GamepadMappingItem *AddOrUpdate(const VYN_GUID &lookup_guid, const VYN_GUID &sto
     item->name = name;
     item->mapping = mapping;
     item->priority = priority;
+    VYN_IndexGamepadMapping(item); // when it cannot grow, lookups fall back to walking the list
     if (g_tail) {
         g_tail->next = item;
     } else {
@@ -404,7 +407,8 @@ GamepadMappingItem *VYN_FindGamepadMapping(VYN_GUID guid, bool match_version, bo
     }
     const uint64_t key = LookupKey(guid);
     GamepadMappingItem *fallback = nullptr;
-    for (GamepadMappingItem *item = g_head; item; item = item->next) {
+    for (GamepadMappingItem *item = VYN_FirstGamepadMappingCandidate(key, g_head); item;
+         item = VYN_NextGamepadMappingCandidate(item)) {
         if (item->key != key || IsZeroGUID(item->guid)) {
             continue;
         }
@@ -459,6 +463,7 @@ void VYN_FreeGamepadMappingDatabase(void)
     g_tail = nullptr;
     g_default = nullptr;
     g_xinput = nullptr;
+    VYN_ClearGamepadMappingIndex();
 }
 
 char *VYN_CreateGamepadMappingString(const GamepadMappingItem *item, VYN_GUID guid)

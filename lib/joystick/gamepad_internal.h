@@ -15,6 +15,7 @@ struct GamepadMappingItem {
     int priority; // 0 built-in, 1 API, 2 user
     uint64_t key; // GUID bytes without CRC and version folded together: a quick first test
     GamepadMappingItem *next;
+    GamepadMappingItem *next_same_key; // the next entry with this key (gamepad_mapping_index.h)
 };
 
 enum : int { kGamepadPriorityDefault = 0, kGamepadPriorityAPI = 1, kGamepadPriorityUser = 2 };

@@ -5,7 +5,6 @@
 #include "events/events_internal.h"
 #include "video/clipboard_internal.h"
 #include "video/clipboard_state.h"
-#include "video/text_input_internal.h"
 #include "video/video_internal.h"
 
 namespace {
@@ -103,8 +102,6 @@ ClipboardState *VYN_GetClipboardState(VideoDevice *device)
             VYN_OutOfMemory();
             return nullptr;
         }
-        // A change reported by the platform cancels the application's data.
-        VYN_event_hooks.clipboard_mime_types_changed.store(VYN_ClipboardChangedElsewhere);
     }
     return static_cast<ClipboardState *>(device->clipboard_state);
 }
@@ -298,7 +295,11 @@ char **VYN_GetClipboardMimeTypes(size_t *num_mime_types)
 void VYN_ClipboardChangedElsewhere(char **mime_types, int num_mime_types)
 {
     VideoDevice *device = VYN_GetVideoDevice();
-    if (!device) {
+    if (!device || device->is_quitting) {
+        return;
+    }
+    // With no data of the application's and no types to remember there is nothing to do.
+    if (!device->clipboard_state && (!mime_types || num_mime_types <= 0)) {
         return;
     }
     ClipboardState *state = VYN_GetClipboardState(device);
@@ -326,7 +327,4 @@ void VYN_QuitClipboard(VideoDevice *device)
         vyn::Delete(state);
         device->clipboard_state = nullptr;
     }
-    VYN_event_hooks.clipboard_mime_types_changed.store(nullptr);
-    // Text-input flags live beside the device too and go with it.
-    VYN_QuitTextInput();
 }

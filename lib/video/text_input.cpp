@@ -77,9 +77,7 @@ bool VYN_StartTextInputWithProperties(VYN_Window *window, VYN_PropertiesID props
         if (device->StartTextInput && !device->StartTextInput(device, window, props)) {
             return false;
         }
-        if (!VYN_SetTextInputActiveFlag(window, true)) {
-            return false;
-        }
+        VYN_SetTextInputActiveFlag(window, true);
     }
     return true;
 }

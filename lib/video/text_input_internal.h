@@ -14,6 +14,3 @@ bool VYN_GetTextInputMultiline(VYN_PropertiesID props);
 
 // The window's text-input flag without argument checks (drivers and the keyboard).
 bool VYN_IsTextInputActive(const VYN_Window *window);
-
-// Forgets the text-input flags of every window (video shut-down).
-void VYN_QuitTextInput(void);

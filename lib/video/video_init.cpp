@@ -3,6 +3,7 @@
 #include "VYN_internal.h"
 
 #include "events/events_internal.h"
+#include "video/clipboard_internal.h"
 #include "video/video_hooks.h"
 #include "video/video_internal.h"
 
@@ -98,6 +99,8 @@ void InstallEventHooks()
     hooks.display_event_update.store(HookDisplayEventUpdate);
     hooks.display_event_react.store(HookDisplayEventReact);
     hooks.drop_types_changed.store(HookDropTypesChanged);
+    // A change reported by the platform cancels the application's clipboard data.
+    hooks.clipboard_mime_types_changed.store(VYN_ClipboardChangedElsewhere);
     hooks.app_will_enter_background.store(VYN_OnApplicationWillEnterBackgroundWindows);
     hooks.app_did_enter_foreground.store(VYN_OnApplicationDidEnterForegroundWindows);
     // The slot is shared with the Android lifecycle pump: take it only when it is free.
@@ -112,6 +115,7 @@ void RemoveEventHooks()
     hooks.platform_pump.compare_exchange_strong(mine, nullptr);
     hooks.app_did_enter_foreground.store(nullptr);
     hooks.app_will_enter_background.store(nullptr);
+    hooks.clipboard_mime_types_changed.store(nullptr);
     hooks.drop_types_changed.store(nullptr);
     hooks.display_event_react.store(nullptr);
     hooks.display_event_update.store(nullptr);

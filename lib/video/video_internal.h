@@ -100,6 +100,7 @@ struct VYN_Window {
     VYN_PropertiesID text_input_props;
     VYN_Rect text_input_rect;
     int text_input_cursor;
+    bool text_input_active;
     VYN_Rect mouse_rect;
     VYN_HitTest hit_test;
     void *hit_test_data;

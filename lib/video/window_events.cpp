@@ -2,6 +2,7 @@
 // dropped) and the handlers that run after it.
 #include "VYN_internal.h"
 
+#include "video/android/android_host.h"
 #include "video/video_hooks.h"
 #include "video/video_internal.h"
 
@@ -84,6 +85,9 @@ void OnFocusLost(VYN_Window *window)
 bool VYN_ShouldMinimizeOnFocusLoss(VYN_Window *window)
 {
     if (!(window->flags & VYN_WINDOW_FULLSCREEN) || window->is_destroying) {
+        return false;
+    }
+    if (!Android_Host_ShouldMinimizeOnFocusLoss()) {
         return false;
     }
     const char *hint = VYN_GetHint(VYN_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS);

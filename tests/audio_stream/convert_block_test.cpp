@@ -435,3 +435,116 @@ TEST(ConvertMaps, InPlaceReorderByDestinationMap)
 }
 
 } // namespace
+
+// The common layouts have their own vector forms: blocks of 2 or 4 frames plus a per-frame
+// remainder, upmixes walking backwards. Every frame count around the block sizes, in place
+// and not, on both paths, must give the formulas' bytes; the input carries infinities,
+// signed zeros, a NaN and denormals among the noise.
+TEST(ConvertChannels, VectorLayoutsMatchTheFormulasAtEveryFrameCount)
+{
+    const int pairs[][2] = { { 1, 2 }, { 2, 1 }, { 2, 6 }, { 3, 2 }, { 4, 2 }, { 5, 2 }, { 6, 2 }, { 7, 2 }, { 8, 2 } };
+    const int counts[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 31, 64, 257 };
+    const float specials[] = { INFINITY, -INFINITY, -0.0f, 0.0f, NAN, 1e-40f, -3e-39f, 1e30f, -1.0f, 1.0f };
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (AudioConvertPath path : { AudioConvertPath::Scalar, AudioConvertPath::Automatic }) {
+        ForceAudioConvertPath(path);
+        for (const auto &p : pairs) {
+            const int s = p[0], d = p[1];
+            for (int frames : counts) {
+                std::vector<float> src(static_cast<size_t>(frames) * s);
+                for (size_t i = 0; i < src.size(); ++i) {
+                    src[i] = i % 5 == 3 ? specials[(i / 5) % (sizeof(specials) / sizeof(specials[0]))] : dist(rng);
+                }
+                std::vector<float> ref = ReferenceMix(src, frames, s, d);
+                ref.reserve(1); // memcmp gets a real pointer even for zero frames
+                std::vector<float> out(static_cast<size_t>(frames) * d + 1, 123.0f);
+                ConvertAudioChannels(out.data(), src.data(), frames, s, d);
+                EXPECT_EQ(0, std::memcmp(out.data(), ref.data(), ref.size() * 4))
+                    << s << " -> " << d << ", " << frames << " frames";
+                EXPECT_EQ(123.0f, out.back()) << s << " -> " << d << ", " << frames << " frames: wrote past the end";
+                std::vector<float> inplace(static_cast<size_t>(frames) * 8 + 1, 123.0f);
+                if (!src.empty()) {
+                    std::memcpy(inplace.data(), src.data(), src.size() * 4);
+                }
+                ConvertAudioChannels(inplace.data(), inplace.data(), frames, s, d);
+                EXPECT_EQ(0, std::memcmp(inplace.data(), ref.data(), ref.size() * 4))
+                    << s << " -> " << d << ", " << frames << " frames in place";
+            }
+        }
+    }
+    ForceAudioConvertPath(AudioConvertPath::Automatic);
+}
+
+// A get converts each queued run where it lies: data put in odd pieces across chunk
+// boundaries and caller-owned blocks must come out as one conversion of the whole would.
+TEST(ConvertThroughStream, RunsAcrossQueuedPiecesMatchOneBlock)
+{
+    struct Case {
+        VYN_AudioFormat sf;
+        int sc;
+        VYN_AudioFormat df;
+        int dc;
+        bool map;
+    };
+    const Case cases[] = {
+        { VYN_AUDIO_S16, 2, VYN_AUDIO_F32, 2, false }, { VYN_AUDIO_F32, 1, VYN_AUDIO_F32, 2, false },
+        { VYN_AUDIO_F32, 2, VYN_AUDIO_F32, 6, false }, { VYN_AUDIO_S16, 6, VYN_AUDIO_S16, 2, false },
+        { VYN_AUDIO_S16, 2, VYN_AUDIO_S16, 2, false }, { VYN_AUDIO_S16, 2, VYN_AUDIO_S16, 2, true },
+        { VYN_AUDIO_U8, 2, VYN_AUDIO_S32, 1, true },
+    };
+    const int pieces[] = { 1, 3, 2047, 5, 2949, 1030 }; // frames; the fourth is a no-copy block
+    int total = 0;
+    for (int n : pieces) {
+        total += n;
+    }
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (const Case &c : cases) {
+        const VYN_AudioSpec src = { c.sf, c.sc, 48000 };
+        const VYN_AudioSpec dst = { c.df, c.dc, 48000 };
+        const int sfs = VYN_AUDIO_FRAMESIZE(src), dfs = VYN_AUDIO_FRAMESIZE(dst);
+        std::vector<uint8_t> in(static_cast<size_t>(total) * sfs);
+        if (c.sf == VYN_AUDIO_F32) {
+            for (size_t i = 0; i < in.size() / 4; ++i) {
+                const float x = dist(rng);
+                std::memcpy(in.data() + 4 * i, &x, 4);
+            }
+        } else {
+            for (auto &b : in) {
+                b = static_cast<uint8_t>(rng());
+            }
+        }
+        const int swap[2] = { 1, 0 };
+        std::vector<uint8_t> expect(static_cast<size_t>(total) * dfs);
+        std::vector<uint8_t> scratch(static_cast<size_t>(total) * 8 * 4);
+        ConvertAudioBlock(total, in.data(), c.sf, c.sc, c.map ? swap : nullptr, expect.data(), c.df, c.dc, 1.0f,
+                          nullptr, scratch.data());
+
+        VYN_AudioStream *stream = VYN_CreateAudioStream(&src, &dst);
+        ASSERT_NE(nullptr, stream);
+        if (c.map) {
+            ASSERT_TRUE(VYN_SetAudioStreamInputChannelMap(stream, swap, 2));
+        }
+        size_t at = 0;
+        for (size_t k = 0; k < sizeof(pieces) / sizeof(pieces[0]); ++k) {
+            const int len = pieces[k] * sfs;
+            if (k == 3) {
+                ASSERT_TRUE(VYN_PutAudioStreamDataNoCopy(stream, in.data() + at, len, nullptr, nullptr));
+            } else {
+                ASSERT_TRUE(VYN_PutAudioStreamData(stream, in.data() + at, len));
+            }
+            at += static_cast<size_t>(len);
+        }
+        std::vector<uint8_t> out(expect.size() + 16, 0xEE);
+        // Two gets, the first ending mid-run.
+        const int first = 3001 * dfs;
+        ASSERT_EQ(first, VYN_GetAudioStreamData(stream, out.data(), first));
+        ASSERT_EQ(static_cast<int>(expect.size()) - first,
+                  VYN_GetAudioStreamData(stream, out.data() + first, static_cast<int>(out.size()) - first));
+        EXPECT_EQ(0, std::memcmp(out.data(), expect.data(), expect.size()))
+            << c.sf << "/" << c.sc << " -> " << c.df << "/" << c.dc << (c.map ? " mapped" : "");
+        EXPECT_EQ(0xEE, out[expect.size()]);
+        VYN_DestroyAudioStream(stream);
+    }
+}

@@ -1,6 +1,8 @@
 // VYN_MixAudio per format: volume, clamping and the unknown-format error.
 #include "stream_test_support.h"
 
+#include <cmath>
+
 // Sums are evaluated exactly as written (no fused multiply-add), so every platform
 // produces the same bytes.
 #if defined(__clang__)
@@ -50,6 +52,34 @@ TEST(MixAudio, ThirtyTwoBitAndFloatFormats)
     EXPECT_EQ(Mix<int32_t>(VYN_AUDIO_S32, { 10 }, { -7 }, 0.5f), std::vector<int32_t>{ 7 });
     EXPECT_EQ(Mix<float>(VYN_AUDIO_F32, { 0.75f, -0.5f }, { 0.5f, 0.25f }, 1.0f), (std::vector<float>{ 1.0f, -0.25f }));
     EXPECT_EQ(Mix<float>(VYN_AUDIO_F32, { 0.0f }, { 0.5f }, 0.3f), std::vector<float>{ 0.3f * 0.5f });
+}
+
+// Native floats are mixed a vector at a time with a per-sample tail: every length around the
+// block size, a trailing partial sample (left alone) and the special values give the bytes
+// of the per-sample rule.
+TEST(MixAudio, FloatBlocksAndTailMatchThePerSampleRule)
+{
+    const float specials[] = { NAN, INFINITY, -INFINITY, -0.0f, 1e-40f, 0.9999f, -1.0f, 3.0f };
+    for (float volume : { 1.0f, 0.3f, 2.5f, -0.7f }) {
+        for (int n = 0; n <= 37; ++n) {
+            std::vector<float> src(static_cast<size_t>(n) + 1), dst(src.size()), expect;
+            for (int i = 0; i <= n; ++i) {
+                src[i] = i % 4 == 1 ? specials[(i / 4) % 8] : 0.37f * static_cast<float>(i % 7) - 1.1f;
+                dst[i] = i % 5 == 2 ? specials[(i / 5 + 3) % 8] : 0.21f * static_cast<float>(i % 9) - 0.8f;
+            }
+            expect = dst;
+            for (int i = 0; i < n; ++i) {
+                float r = dst[i] + volume * src[i];
+                r = r < -1.0f ? -1.0f : (r > 1.0f ? 1.0f : r);
+                expect[i] = r;
+            }
+            // Three bytes of the next sample ride along and must be ignored.
+            const uint32_t len = static_cast<uint32_t>(n) * 4 + 3;
+            ASSERT_TRUE(VYN_MixAudio(reinterpret_cast<uint8_t *>(dst.data()),
+                                     reinterpret_cast<const uint8_t *>(src.data()), VYN_AUDIO_F32, len, volume));
+            EXPECT_EQ(0, std::memcmp(dst.data(), expect.data(), dst.size() * 4)) << n << " samples at " << volume;
+        }
+    }
 }
 
 TEST(MixAudio, BigEndianFormatsSwapInAndOut)

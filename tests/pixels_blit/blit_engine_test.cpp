@@ -2,11 +2,13 @@
 // mapping, overlap, run-length encoding, the float path and its failure messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "VYN.h"
 #include "pixels/blit/blit_internal.h"
+#include "pixels/blit/blit_rle_blend.h"
 #include "pixels/surface/surface_internal.h"
 
 namespace {
@@ -287,47 +289,58 @@ TEST(BlitRLE, ClippedKeyBlitWithSurfaceAlpha)
     }
 }
 
-struct AlphaRLECase {
-    VYN_PixelFormat dst;
+// Where the encoded source lands: the source rectangle and the destination position (the
+// blit clips against the destination).
+struct AlphaRLEPlacement {
+    VYN_Rect src;
+    int dx, dy;
 };
 
 class BlitRLEAlpha : public ::testing::TestWithParam<VYN_PixelFormat> {};
 
-TEST_P(BlitRLEAlpha, MatchesRule)
+// Every pixel of the destination after the alpha-encoded blit, against the rule.
+void CheckAlphaRLE(VYN_PixelFormat dfmt, const AlphaRLEPlacement &at)
 {
-    const VYN_PixelFormat dfmt = GetParam();
-    Surf src(VYN_CreateSurface(300, 4, VYN_PIXELFORMAT_ARGB8888)), dst(VYN_CreateSurface(300, 4, dfmt));
+    constexpr int kW = 300, kH = 9;
+    Surf src(VYN_CreateSurface(kW, kH, VYN_PIXELFORMAT_ARGB8888)), dst(VYN_CreateSurface(kW, kH, dfmt));
     Fill(src, 11);
     Fill(dst, 12);
     static const uint32_t alphas[] = { 0, 255, 255, 128, 1, 254, 0, 0, 37 };
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 300; ++x) {
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
             uint32_t *p = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(src->pixels) + y * src->pitch) + x;
-            // Row 1 has a long opaque run, row 2 a long translucent one (the block-wise path).
-            uint32_t a = y == 3                                 ? 0
-                         : (x > 20 && x < 290 && y == 1)        ? 255
-                         : (y == 2 && x >= 10 && x < 200)       ? 1 + (x * 13) % 254
-                                                                : alphas[(x * 7 + y) % 9];
+            // Rows 1 and 5 have a long opaque run, rows 2 and 6 long translucent ones (the
+            // block-wise paths, with every remainder length somewhere), row 3 nothing.
+            uint32_t a = y == 3                                        ? 0
+                         : (x > 20 && x < 290 && y % 4 == 1)           ? 255
+                         : (y % 4 == 2 && x >= 10 + y && x < 200 + y)  ? 1 + (x * 13) % 254
+                                                                       : alphas[(x * 7 + y) % 9];
             *p = (*p & 0xFFFFFF) | (a << 24);
         }
     }
-    std::vector<uint8_t> sb(static_cast<uint8_t *>(src->pixels), static_cast<uint8_t *>(src->pixels) + src->pitch * 4);
-    std::vector<uint8_t> db(static_cast<uint8_t *>(dst->pixels), static_cast<uint8_t *>(dst->pixels) + dst->pitch * 4);
+    std::vector<uint8_t> sb(static_cast<uint8_t *>(src->pixels), static_cast<uint8_t *>(src->pixels) + src->pitch * kH);
+    std::vector<uint8_t> db(static_cast<uint8_t *>(dst->pixels), static_cast<uint8_t *>(dst->pixels) + dst->pitch * kH);
     VYN_SetSurfaceRLE(src, true);
-    VYN_Rect sr = { 5, 0, 290, 4 }, dr = { 5, 0, 0, 0 };
+    VYN_Rect sr = at.src, dr = { at.dx, at.dy, 0, 0 };
     ASSERT_TRUE(VYN_BlitSurface(src, &sr, dst, &dr));
     ASSERT_TRUE(Surface_Map(src)->info.flags & 0x4000);
+    // The part of the source that lands inside the destination.
+    const int ox = at.dx - at.src.x, oy = at.dy - at.src.y;
+    const int sx0 = std::max({ at.src.x, 0, -ox }), sx1 = std::min({ at.src.x + at.src.w, kW, kW - ox });
+    const int sy0 = std::max({ at.src.y, 0, -oy }), sy1 = std::min({ at.src.y + at.src.h, kH, kH - oy });
     const VYN_PixelFormatDetails *df = VYN_GetPixelFormatDetails(dfmt);
     const int bpp = df->bytes_per_pixel;
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 300; ++x) {
-            uint32_t s, d0 = 0, got = 0;
-            std::memcpy(&s, sb.data() + y * src->pitch + x * 4, 4);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            uint32_t s = 0, d0 = 0, got = 0;
+            const int sx = x - ox, sy = y - oy;
+            const bool inside = sx >= sx0 && sx < sx1 && sy >= sy0 && sy < sy1;
+            if (inside) std::memcpy(&s, sb.data() + sy * src->pitch + sx * 4, 4);
             std::memcpy(&d0, db.data() + y * dst->pitch + x * bpp, bpp);
             std::memcpy(&got, static_cast<uint8_t *>(dst->pixels) + y * dst->pitch + x * bpp, bpp);
             const uint32_t a = s >> 24, r = (s >> 16) & 0xFF, g = (s >> 8) & 0xFF, b = s & 0xFF;
             uint32_t expect = d0;
-            if (x >= 5 && x < 295 && a != 0) {
+            if (inside && a != 0) {
                 if (bpp == 4) {
                     uint32_t sp = (r << df->Rshift) | (g << df->Gshift) | (b << df->Bshift);
                     if (a == 255) {
@@ -362,9 +375,65 @@ TEST_P(BlitRLEAlpha, MatchesRule)
     VYN_UnlockSurface(src);
 }
 
+TEST_P(BlitRLEAlpha, MatchesRule)
+{
+    static const AlphaRLEPlacement cases[] = {
+        { { 5, 0, 290, 9 }, 5, 0 },     // columns clipped by the source rectangle
+        { { 0, 0, 300, 9 }, 0, 0 },     // the whole surface
+        { { 7, 2, 250, 5 }, 31, 3 },    // rows above and below skipped, moved right and down
+        { { 0, 0, 300, 9 }, -13, -4 },  // off the top left: rows and columns clipped away
+        { { 3, 1, 290, 8 }, 150, 6 },   // off the bottom right
+        { { 15, 0, 1, 9 }, 2, 0 },      // one column
+    };
+    for (const AlphaRLEPlacement &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "src " << c.src.x << "," << c.src.y << " " << c.src.w << "x" << c.src.h
+                                          << " at " << c.dx << "," << c.dy);
+        CheckAlphaRLE(GetParam(), c);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Destinations, BlitRLEAlpha,
                          ::testing::Values(VYN_PIXELFORMAT_XRGB8888, VYN_PIXELFORMAT_XBGR8888, VYN_PIXELFORMAT_RGB565,
                                            VYN_PIXELFORMAT_XRGB1555));
+
+// Every vector form of the translucent-run blend against the rule, on every length up to a
+// few blocks and at unaligned addresses, so each block width and each remainder runs.
+TEST(BlitRLE, TranslucentRunFormsMatchRule)
+{
+    vyn::rle::BlendRun32Func forms[3];
+    const int count = vyn::rle::BlendRun32Forms(forms);
+    ASSERT_GE(count, 1);
+    constexpr int kMax = 37;
+    uint32_t seed = 99;
+    auto next = [&]() { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (int f = 0; f < count; ++f) {
+        for (int n = 0; n <= kMax; ++n) {
+            for (int shift = 0; shift < 4; shift += 3) {
+                uint8_t sbuf[(kMax + 1) * 4], dbuf[(kMax + 2) * 4], expect[(kMax + 2) * 4];
+                for (int i = 0; i <= kMax; ++i) {
+                    const uint32_t v = (next() & 0xFFFFFF) | ((1 + next() % 254) << 24);
+                    std::memcpy(sbuf + i * 4, &v, 4);
+                }
+                for (uint8_t &b : dbuf) b = (uint8_t)next();
+                std::memcpy(expect, dbuf, sizeof(dbuf));
+                for (int i = 0; i < n; ++i) {
+                    uint32_t s, d;
+                    std::memcpy(&s, sbuf + i * 4, 4);
+                    std::memcpy(&d, expect + shift + i * 4, 4);
+                    const int a = (int)(s >> 24);
+                    uint32_t out = 0xFF000000u;
+                    for (int sh = 0; sh < 24; sh += 8) {
+                        const int sc = (s >> sh) & 0xFF, dc = (d >> sh) & 0xFF;
+                        out |= (uint32_t)(dc + (((sc - dc) * a) >> 8)) << sh;
+                    }
+                    std::memcpy(expect + shift + i * 4, &out, 4);
+                }
+                forms[f](dbuf + shift, sbuf, n);
+                ASSERT_EQ(std::memcmp(dbuf, expect, sizeof(dbuf)), 0) << "form " << f << " length " << n;
+            }
+        }
+    }
+}
 
 TEST(BlitRLE, RequirementsNotMetFallsThrough)
 {

@@ -3,6 +3,8 @@
 // bytes around each target rectangle must stay untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "VYN.h"
@@ -38,7 +40,8 @@ const Scale kScales[] = { { 1, 1, 1, 1 },   { 1, 1, 9, 3 },    { 7, 5, 14, 10 },
                           { 10, 10, 33, 17 }, { 33, 17, 10, 10 }, { 64, 2, 67, 5 }, { 5, 64, 129, 3 },
                           { 31, 7, 31, 7 },   { 3, 3, 100, 1 },  { 100, 3, 37, 2 }, { 40, 4, 200, 3 },
                           { 257, 2, 64, 2 },  { 64, 3, 250, 4 }, { 120, 5, 61, 3 }, { 99, 2, 50, 2 },
-                          { 200, 3, 199, 2 } };
+                          { 200, 3, 199, 2 }, { 2, 2, 1, 1 },    { 34, 6, 17, 3 },  { 66, 4, 33, 4 },
+                          { 98, 9, 49, 5 },   { 130, 2, 65, 7 } };
 const VYN_PixelFormat kFormats[] = { VYN_PIXELFORMAT_INDEX8, VYN_PIXELFORMAT_RGB565, VYN_PIXELFORMAT_RGB24,
                                      VYN_PIXELFORMAT_ARGB8888 };
 
@@ -177,28 +180,102 @@ TEST(BlitKernels, LinearScalarFormMatchesRule)
 
 TEST(BlitKernels, FillMatchesRule)
 {
-    const int widths[] = { 1, 2, 3, 5, 23, 24, 25, 31, 32, 33, 47, 48, 49, 97, 200 };
-    for (VYN_PixelFormat f : kFormats) {
-        for (int w : widths) {
-            VYN_Surface *a = VYN_CreateSurface(w + 4, 5, f);
-            VYN_Surface *b = VYN_CreateSurface(w + 4, 5, f);
-            Randomize(a);
-            memcpy(b->pixels, a->pixels, (size_t)a->pitch * a->h);
-            const uint32_t color = 0xC3A59612u;
-            const int bpp = VYN_BYTESPERPIXEL(f);
-            const VYN_Rect r = { 3, 1, w, 3 };
-            const uint32_t value = color & (bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1);
-            for (int y = r.y; y < r.y + r.h; ++y) {
-                for (int x = r.x; x < r.x + r.w; ++x) {
-                    Store(static_cast<uint8_t *>(a->pixels) + y * a->pitch + x * bpp, bpp, value);
+    const int widths[] = { 1, 2, 3, 5, 23, 24, 25, 31, 32, 33, 47, 48, 49, 97, 200, 1001 };
+    for (bool simd : { true, false }) {
+        Blit_SetSIMDEnabled(simd);
+        for (VYN_PixelFormat f : kFormats) {
+            for (int w : widths) {
+                VYN_Surface *a = VYN_CreateSurface(w + 4, 5, f);
+                VYN_Surface *b = VYN_CreateSurface(w + 4, 5, f);
+                Randomize(a);
+                memcpy(b->pixels, a->pixels, (size_t)a->pitch * a->h);
+                const uint32_t color = 0xC3A59612u;
+                const int bpp = VYN_BYTESPERPIXEL(f);
+                const VYN_Rect r = { 3, 1, w, 3 };
+                const uint32_t value = color & (bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1);
+                for (int y = r.y; y < r.y + r.h; ++y) {
+                    for (int x = r.x; x < r.x + r.w; ++x) {
+                        Store(static_cast<uint8_t *>(a->pixels) + y * a->pitch + x * bpp, bpp, value);
+                    }
                 }
+                Blit_FillRows(static_cast<uint8_t *>(b->pixels) + b->pitch + 3 * bpp, b->pitch, w, 3, bpp,
+                              color & (bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1));
+                EXPECT_TRUE(Bytes(a) == Bytes(b)) << VYN_GetPixelFormatName(f) << " width " << w << " simd " << simd;
+                VYN_DestroySurface(a);
+                VYN_DestroySurface(b);
             }
-            Blit_FillRows(static_cast<uint8_t *>(b->pixels) + b->pitch + 3 * bpp, b->pitch, w, 3, bpp,
-                          color & (bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1));
-            EXPECT_TRUE(Bytes(a) == Bytes(b)) << VYN_GetPixelFormatName(f) << " width " << w;
-            VYN_DestroySurface(a);
-            VYN_DestroySurface(b);
         }
+    }
+    Blit_SetSIMDEnabled(true);
+}
+
+} // namespace
+
+namespace {
+
+// A part of a scaling holds exactly the bytes of the whole scaling there.
+TEST(BlitKernels, PartsMatchTheWholeScaling)
+{
+    const VYN_Rect parts[] = { { 0, 0, 1, 1 }, { 1, 0, 9, 2 }, { 3, 1, 17, 3 }, { 0, 2, 40, 1 }, { 5, 0, 33, 4 } };
+    for (const Scale &c : kScales) {
+        for (VYN_Rect p : parts) {
+            if (p.x >= c.dw || p.y >= c.dh) continue;
+            p.w = std::min(p.w, c.dw - p.x);
+            p.h = std::min(p.h, c.dh - p.y);
+            SCOPED_TRACE(::testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " part " << p.x
+                                              << "," << p.y << " " << p.w << "x" << p.h);
+            for (VYN_PixelFormat f : kFormats) {
+                const int bpp = VYN_BYTESPERPIXEL(f);
+                std::vector<uint8_t> src((size_t)c.sw * c.sh * bpp);
+                for (uint8_t &b : src) b = Rand8();
+                std::vector<uint8_t> whole((size_t)c.dw * c.dh * bpp), part((size_t)p.w * p.h * bpp + 8, 0xA5);
+                Blit_StretchNearestRows(src.data(), c.sw * bpp, c.sw, c.sh, whole.data(), c.dw * bpp, c.dw, c.dh, bpp);
+                Blit_StretchNearestPart(src.data(), c.sw * bpp, c.sw, c.sh, c.dw, c.dh, p, part.data(), p.w * bpp, bpp);
+                for (int y = 0; y < p.h; ++y)
+                    ASSERT_EQ(memcmp(&part[(size_t)y * p.w * bpp], &whole[((size_t)(p.y + y) * c.dw + p.x) * bpp],
+                                     (size_t)p.w * bpp),
+                              0)
+                        << "nearest " << bpp << " row " << y;
+                EXPECT_EQ(part[part.size() - 1], 0xA5);
+                if (bpp != 4) continue;
+                ASSERT_TRUE(Blit_StretchLinearRows(src.data(), c.sw * 4, c.sw, c.sh, whole.data(), c.dw * 4, c.dw, c.dh));
+                ASSERT_TRUE(Blit_StretchLinearPart(src.data(), c.sw * 4, c.sw, c.sh, c.dw, c.dh, p, part.data(), p.w * 4));
+                for (int y = 0; y < p.h; ++y)
+                    ASSERT_EQ(memcmp(&part[(size_t)y * p.w * 4], &whole[((size_t)(p.y + y) * c.dw + p.x) * 4],
+                                     (size_t)p.w * 4),
+                              0)
+                        << "linear row " << y;
+                EXPECT_EQ(part[part.size() - 1], 0xA5);
+            }
+        }
+    }
+}
+
+// Outputs of several megabytes on 32-byte aligned rows (the cache-bypassing stores), 2:1 and
+// other downscales, against the rules.
+TEST(BlitKernels, LargeAlignedOutputsMatchRule)
+{
+    const Scale cases[] = { { 2050, 2048, 1025, 1024 }, { 1500, 1100, 1031, 1024 } };
+    for (const Scale &c : cases) {
+        const int sp = c.sw * 4, dp = 1056 * 4;
+        std::vector<uint8_t> src((size_t)sp * c.sh);
+        for (size_t i = 0; i < src.size(); i += 4) {
+            const uint32_t v = (uint32_t)(i * 2654435761u);
+            memcpy(&src[i], &v, 4);
+        }
+        uint8_t *got = static_cast<uint8_t *>(aligned_alloc(64, (size_t)dp * c.dh));
+        std::vector<uint8_t> want((size_t)dp * c.dh, 0);
+        ASSERT_NE(got, nullptr);
+        memset(got, 0, (size_t)dp * c.dh);
+        ASSERT_TRUE(Blit_StretchLinearRows(src.data(), sp, c.sw, c.sh, got, dp, c.dw, c.dh));
+        RefLinear(src.data(), sp, c, want.data(), dp);
+        EXPECT_EQ(memcmp(got, want.data(), want.size()), 0) << "linear " << c.sw << " -> " << c.dw;
+        memset(got, 0, (size_t)dp * c.dh);
+        std::fill(want.begin(), want.end(), 0);
+        Blit_StretchNearestRows(src.data(), sp, c.sw, c.sh, got, dp, c.dw, c.dh, 4);
+        RefNearest(src.data(), sp, c, want.data(), dp, 4);
+        EXPECT_EQ(memcmp(got, want.data(), want.size()), 0) << "nearest " << c.sw << " -> " << c.dw;
+        free(got);
     }
 }
 

@@ -201,6 +201,57 @@ TEST_F(ImagePng, GreyAndGreyAlpha)
     VYN_DestroySurface(s);
 }
 
+uint32_t BigEndian32(const uint8_t *p) { return (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
+// Every chunk CRC, a single IDAT, and a zlib stream that inflates (Adler-32 checked) to exactly
+// the filter-0 rows; noisy images large enough to span many deflate output buffers.
+TEST_F(ImagePng, SavedStreamIsExactZlibOfTheRows)
+{
+    for (int w : { 1, 61, 700 }) {
+        const int h = w == 700 ? 260 : 9;
+        VYN_Surface *s = VYN_CreateSurface(w, h, VYN_PIXELFORMAT_ABGR8888);
+        ASSERT_NE(s, nullptr);
+        uint32_t seed = 7u + (uint32_t)w;
+        for (int y = 0; y < h; ++y)
+            for (int i = 0; i < w * 4; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                ((uint8_t *)s->pixels)[y * s->pitch + i] = (uint8_t)((i & 1) ? seed >> 24 : y + i / 8);
+            }
+        MemStream m;
+        ASSERT_TRUE(VYN_SavePNG_IO(s, m.Open(), true)) << VYN_GetError();
+        const std::vector<uint8_t> &d = m.data;
+        std::vector<uint8_t> idat;
+        int idat_chunks = 0;
+        size_t at = 8;
+        bool ended = false;
+        while (!ended) {
+            ASSERT_LE(at + 12, d.size());
+            const uint32_t len = BigEndian32(&d[at]);
+            ASSERT_LE(at + 12 + len, d.size());
+            const uLong crc = crc32(0, &d[at + 4], len + 4);
+            EXPECT_EQ(BigEndian32(&d[at + 8 + len]), (uint32_t)crc) << "chunk at " << at;
+            if (std::memcmp(&d[at + 4], "IDAT", 4) == 0) {
+                ++idat_chunks;
+                idat.insert(idat.end(), d.begin() + (ptrdiff_t)at + 8, d.begin() + (ptrdiff_t)(at + 8 + len));
+            }
+            ended = std::memcmp(&d[at + 4], "IEND", 4) == 0;
+            at += 12 + len;
+        }
+        EXPECT_EQ(at, d.size());
+        EXPECT_EQ(idat_chunks, 1);
+        std::vector<uint8_t> raw((size_t)(w * 4 + 1) * h + 1);
+        uLongf raw_len = (uLongf)raw.size();
+        ASSERT_EQ(uncompress(raw.data(), &raw_len, idat.data(), (uLong)idat.size()), Z_OK) << "width " << w;
+        ASSERT_EQ(raw_len, (uLongf)(w * 4 + 1) * h);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t *row = &raw[(size_t)y * (w * 4 + 1)];
+            ASSERT_EQ(row[0], 0);
+            ASSERT_EQ(std::memcmp(row + 1, (uint8_t *)s->pixels + y * s->pitch, (size_t)w * 4), 0) << "row " << y;
+        }
+        VYN_DestroySurface(s);
+    }
+}
+
 TEST_F(ImagePng, ShortWriteAndFailedCloseAreFailures)
 {
     VYN_Surface *s = VYN_CreateSurface(16, 16, VYN_PIXELFORMAT_ABGR8888);

@@ -271,6 +271,61 @@ TEST_F(SwRenderer, OffscreenRotatedCopyMatchesInsideCopy)
     }
 }
 
+// Blended copies of a static ARGB texture (kept run-length encoded) at unscaled size, drawn
+// across every edge of the output: each covered pixel follows the encoded-blend rule and the
+// rest of the output is untouched.
+TEST_F(SwRenderer, StaticBlendedSpritesClipAtEveryEdge)
+{
+    constexpr int kW = 41, kH = 29, kTw = 23, kTh = 13;
+    for (VYN_PixelFormat output : { VYN_PIXELFORMAT_XRGB8888, VYN_PIXELFORMAT_XBGR8888 }) {
+        Surf surf(kW, kH, output);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) SetPx(surf, x, y, 0x00FFFFFFu & (0x9E3779B9u * (uint32_t)(y * kW + x + 1)));
+        std::vector<uint32_t> model(kW * kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) model[y * kW + x] = Px(surf, x, y);
+        Renderer r(surf);
+        Texture t(VYN_CreateTexture(r, VYN_PIXELFORMAT_ARGB8888, VYN_TEXTUREACCESS_STATIC, kTw, kTh));
+        std::vector<uint32_t> px(kTw * kTh);
+        for (int y = 0; y < kTh; ++y) {
+            for (int x = 0; x < kTw; ++x) {
+                // Transparent, opaque and translucent runs of many lengths.
+                const uint32_t a = (x + y) % 11 == 0 ? 0 : y % 3 == 0 && x > 4 ? 255 : 1 + (uint32_t)(x * 37 + y * 11) % 254;
+                px[y * kTw + x] = (a << 24) | (0xFFFFFFu & (0x85EBCA6Bu * (uint32_t)(y * kTw + x + 7)));
+            }
+        }
+        ASSERT_TRUE(VYN_UpdateTexture(t, nullptr, px.data(), kTw * 4));
+        ASSERT_TRUE(VYN_SetTextureBlendMode(t, VYN_BLENDMODE_BLEND));
+        const VYN_PixelFormatDetails *df = VYN_GetPixelFormatDetails(output);
+        const int at[][2] = { { -7, -5 }, { 30, -3 }, { -11, 20 }, { 27, 22 }, { 9, 8 }, { 12, 10 } };
+        for (const auto &p : at) {
+            const VYN_FRect dst = { (float)p[0], (float)p[1], (float)kTw, (float)kTh };
+            ASSERT_TRUE(VYN_RenderTexture(r, t, nullptr, &dst));
+            for (int y = 0; y < kTh; ++y) {
+                for (int x = 0; x < kTw; ++x) {
+                    const int ox = p[0] + x, oy = p[1] + y;
+                    const uint32_t s = px[y * kTw + x], a = s >> 24;
+                    if (ox < 0 || oy < 0 || ox >= kW || oy >= kH || a == 0) continue;
+                    const uint32_t sp = (((s >> 16) & 0xFF) << df->Rshift) | (((s >> 8) & 0xFF) << df->Gshift) |
+                                        ((s & 0xFF) << df->Bshift);
+                    uint32_t &d = model[oy * kW + ox];
+                    uint32_t out = 0xFF000000u;
+                    for (int sh = 0; sh < 24; sh += 8) {
+                        const int sc = (sp >> sh) & 0xFF, dc = (d >> sh) & 0xFF;
+                        out |= (uint32_t)(a == 255 ? sc : dc + (((sc - dc) * (int)a) >> 8)) << sh;
+                    }
+                    d = out;
+                }
+            }
+        }
+        ASSERT_TRUE(VYN_FlushRenderer(r));
+        int mismatches = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) mismatches += Px(surf, x, y) != model[y * kW + x];
+        EXPECT_EQ(mismatches, 0) << "output " << VYN_GetPixelFormatName(output);
+    }
+}
+
 TEST_F(SwRenderer, QuarterTurnCopiesTexelsExactly)
 {
     Surf surf(8, 8, VYN_PIXELFORMAT_ARGB8888);

@@ -277,6 +277,21 @@ TEST_F(Clipboard, ChangeElsewhereCancelsTheApplicationsData)
     EXPECT_EQ(owner.cleanups, 1);
 }
 
+TEST_F(Clipboard, TypesOfferedElsewhereBeforeAnyUseAreKnown)
+{
+    // The platform can report a change before the application ever touched the clipboard.
+    char text_type[] = "text/plain";
+    char *types[] = {text_type};
+    VYN_PostClipboardUpdate(false, types, 1);
+    EXPECT_TRUE(VYN_HasClipboardData("text/plain"));
+    size_t count = 0;
+    char **listed = VYN_GetClipboardMimeTypes(&count);
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(count, 1u);
+    EXPECT_STREQ(listed[0], "text/plain");
+    VYN_free(listed);
+}
+
 TEST_F(Clipboard, PrimarySelectionIsKeptByTheLibrary)
 {
     EXPECT_FALSE(VYN_HasPrimarySelectionText());

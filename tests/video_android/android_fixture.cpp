@@ -42,6 +42,7 @@ void AndroidVideo::TearDown()
     CallVoid(kActivity, "setCustomCursorAnswer", "(I)V", 1);
     CallVoid(kActivity, "setRelativeMouseSupported", "(Z)V", JNI_TRUE);
     CallVoid(kActivity, "setAnswer", "(Z)V", JNI_TRUE);
+    CallVoid(kActivity, "setMinimizeOnFocusLoss", "(Z)V", JNI_FALSE);
 }
 
 VYN_Window *AndroidVideo::CreateGLWindow()

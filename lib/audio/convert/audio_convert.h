@@ -32,6 +32,8 @@ void SelectAudioConverters(void);
 // Test seam: pins one path (Automatic returns to the CPU-based choice).
 void ForceAudioConvertPath(AudioConvertPath path);
 const AudioSampleConverters &GetAudioSampleConverters(void);
+// True while the scalar path is pinned; the vector channel mixes then step aside too.
+bool AudioScalarConversionForced(void);
 
 // Swaps the byte order of `num_samples` samples of 2 or 4 bytes, in place.
 void SwapAudioSamples(void *buf, int num_samples, int bytes_per_sample);

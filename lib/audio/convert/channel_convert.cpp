@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "audio/convert/audio_convert.h"
+#include "audio/convert/sample_convert_simd.h"
 
 // Sums are evaluated exactly as written (no fused multiply-add), so every platform
 // produces the same bytes.
@@ -291,6 +292,97 @@ void ConvertChannels(float *dst, const float *src, int frames)
     }
 }
 
+// Vector forms of the most common layouts (mono and stereo up, stereo down, every
+// layout down to stereo): four lanes computing the same float operations
+// in the same order as the per-frame formulas above (the copies move bits unchanged), so
+// their bytes equal those of ConvertChannels. Upmixes run the leftover frames at the end
+// first and then the blocks from the last down; downmixes run the blocks first, so dst
+// may equal src in both.
+#if VYN_AUDIO_SIMD
+typedef float V4 __attribute__((vector_size(16)));
+typedef int I4 __attribute__((vector_size(16)));
+
+inline V4 Load(const float *p)
+{
+    V4 v;
+    __builtin_memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void Store(float *p, V4 v)
+{
+    __builtin_memcpy(p, &v, sizeof(v));
+}
+
+void MonoToStereo(float *dst, const float *src, int frames)
+{
+    const int m = frames & ~3;
+    ConvertChannels<1, 2>(dst + 2 * m, src + m, frames - m);
+    for (int f = m - 4; f >= 0; f -= 4) {
+        const V4 x = Load(src + f);
+        const V4 lo = __builtin_shuffle(x, I4{ 0, 0, 1, 1 });
+        const V4 hi = __builtin_shuffle(x, I4{ 2, 2, 3, 3 });
+        Store(dst + 2 * f, lo);
+        Store(dst + 2 * f + 4, hi);
+    }
+}
+
+void StereoTo51(float *dst, const float *src, int frames)
+{
+    static_assert(MixTable<2, 6>::value.out[0].kind == Kind::Copy && MixTable<2, 6>::value.out[2].kind == Kind::Zero,
+                  "stereo to 5.1 keeps the front pair and silences the rest");
+    const int m = frames & ~1;
+    ConvertChannels<2, 6>(dst + 6 * m, src + 2 * m, frames - m);
+    const V4 zero = { 0.0f, 0.0f, 0.0f, 0.0f };
+    for (int f = m - 2; f >= 0; f -= 2) {
+        const V4 x = Load(src + 2 * f); // L0 R0 L1 R1
+        Store(dst + 6 * f, __builtin_shuffle(x, zero, I4{ 0, 1, 4, 4 }));
+        Store(dst + 6 * f + 4, __builtin_shuffle(x, zero, I4{ 4, 4, 2, 3 }));
+        Store(dst + 6 * f + 8, zero);
+    }
+}
+
+void StereoToMono(float *dst, const float *src, int frames)
+{
+    constexpr Out e = MixTable<2, 1>::value.out[0];
+    static_assert(e.kind == Kind::Weighted && e.n == 2 && e.t[0].ch == 0 && e.t[1].ch == 1,
+                  "stereo to mono is a weighted pair");
+    const V4 c0 = { e.t[0].coef, e.t[0].coef, e.t[0].coef, e.t[0].coef };
+    const V4 c1 = { e.t[1].coef, e.t[1].coef, e.t[1].coef, e.t[1].coef };
+    const int m = frames & ~3;
+    for (int f = 0; f < m; f += 4) {
+        const V4 a = Load(src + 2 * f), b = Load(src + 2 * f + 4);
+        const V4 l = __builtin_shuffle(a, b, I4{ 0, 2, 4, 6 });
+        const V4 r = __builtin_shuffle(a, b, I4{ 1, 3, 5, 7 });
+        Store(dst + f, c0 * l + c1 * r);
+    }
+    ConvertChannels<2, 1>(dst + m, src + 2 * m, frames - m);
+}
+
+// Two frames per vector, lanes L0 R0 L1 R1; term k of each output is gathered and weighted
+// per lane, and the sums run term by term as in the per-frame formula.
+template <int S>
+void DownmixToStereo(float *dst, const float *src, int frames)
+{
+    constexpr Out l = MixTable<S, 2>::value.out[0];
+    constexpr Out r = MixTable<S, 2>::value.out[1];
+    static_assert(l.kind == Kind::Weighted && r.kind == Kind::Weighted && l.n == r.n,
+                  "both outputs are weighted sums of as many terms");
+    const int m = frames & ~1;
+    for (int f = 0; f < m; f += 2) {
+        const float *p = src + S * f;
+        V4 acc = V4{ l.t[0].coef, r.t[0].coef, l.t[0].coef, r.t[0].coef } *
+                 V4{ p[l.t[0].ch], p[r.t[0].ch], p[S + l.t[0].ch], p[S + r.t[0].ch] };
+        for (int k = 1; k < l.n; ++k) {
+            acc = acc + V4{ l.t[k].coef, r.t[k].coef, l.t[k].coef, r.t[k].coef } *
+                            V4{ p[l.t[k].ch], p[r.t[k].ch], p[S + l.t[k].ch], p[S + r.t[k].ch] };
+        }
+        Store(dst + 2 * f, acc);
+    }
+    ConvertChannels<S, 2>(dst + 2 * m, src + S * m, frames - m);
+}
+#endif
+
 using ChannelConverter = void (*)(float *, const float *, int);
 
 template <int S, int D>
@@ -333,6 +425,28 @@ void ConvertAudioChannels(float *dst, const float *src, int frames, int src_chan
     if (src_channels < 1 || src_channels > 8 || dst_channels < 1 || dst_channels > 8) {
         return;
     }
+#if VYN_AUDIO_SIMD
+    if (!AudioScalarConversionForced()) {
+        ChannelConverter vec = nullptr;
+        if (src_channels == 1 && dst_channels == 2) {
+            vec = MonoToStereo;
+        } else if (src_channels == 2 && dst_channels == 1) {
+            vec = StereoToMono;
+        } else if (src_channels == 2 && dst_channels == 6) {
+            vec = StereoTo51;
+        } else if (dst_channels == 2) {
+            static constexpr ChannelConverter kToStereo[9] = { nullptr, nullptr, nullptr,
+                                                               DownmixToStereo<3>, DownmixToStereo<4>,
+                                                               DownmixToStereo<5>, DownmixToStereo<6>,
+                                                               DownmixToStereo<7>, DownmixToStereo<8> };
+            vec = kToStereo[src_channels];
+        }
+        if (vec) {
+            vec(dst, src, frames);
+            return;
+        }
+    }
+#endif
     const ChannelConverter fn = kConverters.fn[src_channels - 1][dst_channels - 1];
     if (fn) {
         fn(dst, src, frames);

@@ -191,6 +191,11 @@ void ForceAudioConvertPath(AudioConvertPath path)
                    std::memory_order_release);
 }
 
+bool AudioScalarConversionForced(void)
+{
+    return g_forced.load(std::memory_order_acquire) == 1;
+}
+
 const AudioSampleConverters &GetAudioSampleConverters(void)
 {
     int path = g_forced.load(std::memory_order_acquire);

@@ -98,8 +98,42 @@ uint32_t MixF32Word(uint32_t sb, uint32_t db, float volume)
     return out;
 }
 
+#if defined(__x86_64__) || defined(__aarch64__)
+// Native-order floats four at a time: the same sum and clamp per lane as MixF32Word (NaN
+// passes both comparisons unchanged), so the bytes are the same.
+typedef float MixV4 __attribute__((vector_size(16)));
+
+uint32_t MixF32Native(uint8_t *dst, const uint8_t *src, uint32_t len, float volume)
+{
+    const MixV4 vol = { volume, volume, volume, volume };
+    const MixV4 lo = { -1.0f, -1.0f, -1.0f, -1.0f };
+    const MixV4 hi = { 1.0f, 1.0f, 1.0f, 1.0f };
+    uint32_t i = 0;
+    for (; i + sizeof(MixV4) <= len; i += sizeof(MixV4)) {
+        MixV4 s, d;
+        __builtin_memcpy(&s, src + i, sizeof(s));
+        __builtin_memcpy(&d, dst + i, sizeof(d));
+        MixV4 r = d + vol * s;
+        r = r < lo ? lo : (r > hi ? hi : r);
+        __builtin_memcpy(dst + i, &r, sizeof(r));
+    }
+    return i;
+}
+#else
+uint32_t MixF32Native(uint8_t *, const uint8_t *, uint32_t, float)
+{
+    return 0;
+}
+#endif
+
 void MixF32(uint8_t *dst, const uint8_t *src, uint32_t len, float volume, bool big_endian)
 {
+    if (!big_endian) {
+        const uint32_t done = MixF32Native(dst, src, len, volume);
+        dst += done;
+        src += done;
+        len -= done;
+    }
     MixWords<uint32_t>(dst, src, len, big_endian,
                        [volume](uint32_t sb, uint32_t db) { return MixF32Word(sb, db, volume); });
 }

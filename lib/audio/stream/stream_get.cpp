@@ -53,25 +53,36 @@ bool ReadPiece(VYN_AudioStream *stream, uint8_t *out, int n, float gain)
     const int64_t step = ComputeResampleStep(stream->freq_ratio, src.freq, dst.freq);
 
     if (!ResamplingNeeded(step, stream->resample_offset)) {
-        const uint8_t *in = AudioQueueRead(queue, &stream->gather, src_fs, 0, n, 0, silence);
-        if (!in) {
-            return false;
-        }
         // Straight copy only when nothing would change the data, the channel maps included.
-        if (src.format == dst.format && src.channels == dst.channels && gain == 1.0f &&
-            AudioChannelMapsEqual(src.channels, src_map, dst_map)) {
-            VYN_memcpy(out, in, static_cast<size_t>(n) * src_fs);
-        } else {
+        const bool copy = src.format == dst.format && src.channels == dst.channels && gain == 1.0f &&
+                          AudioChannelMapsEqual(src.channels, src_map, dst_map);
+        if (!copy) {
             const size_t scratch = static_cast<size_t>(n) * VYN_max(VYN_max(src_bytes, dst_bytes), 4) *
                                    VYN_max(src.channels, dst.channels);
             if (!ReserveAudioWorkBuffer(&stream->scratch, scratch)) {
-                AudioQueueFinishRead(queue, src_fs);
                 return VYN_OutOfMemory();
             }
-            ConvertAudioBlock(n, in, src.format, src.channels, src_map, out, dst.format, dst.channels, gain, dst_map,
-                              stream->scratch.data);
         }
-        AudioQueueFinishRead(queue, src_fs);
+        // Every conversion works frame by frame, so each queued run is converted where it
+        // lies, straight into the output, without assembling the piece first.
+        const int dst_fs = VYN_AUDIO_FRAMESIZE(dst);
+        int done = 0;
+        while (done < n) {
+            int run = 0;
+            const uint8_t *in = AudioQueueReadRun(queue, src_fs, n - done, &run);
+            if (!in) {
+                return false;
+            }
+            uint8_t *to = out + static_cast<size_t>(done) * dst_fs;
+            if (copy) {
+                VYN_memcpy(to, in, static_cast<size_t>(run) * src_fs);
+            } else {
+                ConvertAudioBlock(run, in, src.format, src.channels, src_map, to, dst.format, dst.channels, gain,
+                                  dst_map, stream->scratch.data);
+            }
+            AudioQueueFinishRead(queue, src_fs);
+            done += run;
+        }
         return true;
     }
 

@@ -124,6 +124,10 @@ const AudioQueueEntry *AudioQueueDescribeTrack(const AudioQueueEntry *first, Aud
 const uint8_t *AudioQueueRead(AudioQueue *queue, AudioWorkBuffer *gather, int frame_size, int past,
                               int present, int future, uint8_t silence);
 void AudioQueueFinishRead(AudioQueue *queue, int frame_size);
+// Consumes up to `wanted` frames of the head entry where they lie (no copy) and returns
+// them, their count in `*frames`; used-up entries before it retire first. Call
+// AudioQueueFinishRead after each run. Null on failure (error set).
+const uint8_t *AudioQueueReadRun(AudioQueue *queue, int frame_size, int wanted, int *frames);
 
 // Resampling arithmetic (32.32 fixed point).
 constexpr int64_t kResampleOne = int64_t(1) << 32;

@@ -381,6 +381,31 @@ const uint8_t *AudioQueueRead(AudioQueue *queue, AudioWorkBuffer *gather, int fr
     return gather->data;
 }
 
+const uint8_t *AudioQueueReadRun(AudioQueue *queue, int frame_size, int wanted, int *frames)
+{
+    const size_t fs = static_cast<size_t>(frame_size);
+    for (;;) {
+        AudioQueueEntry *entry = queue->head;
+        if (!entry) {
+            VYN_SetError("Not enough data in queue");
+            return nullptr;
+        }
+        const size_t avail = (entry->tail - entry->head) / fs;
+        if (avail > 0) {
+            const int n = static_cast<int>(VYN_min(avail, static_cast<size_t>(wanted)));
+            const uint8_t *ptr = entry->data + entry->head;
+            entry->head += static_cast<size_t>(n) * fs;
+            *frames = n;
+            return ptr;
+        }
+        if (entry->flushed) {
+            VYN_SetError("Reading past end of flushed track");
+            return nullptr;
+        }
+        ReleaseUsedHead(queue, frame_size);
+    }
+}
+
 void AudioQueueFinishRead(AudioQueue *queue, int frame_size)
 {
     ReleaseUsedHead(queue, frame_size);

@@ -2,13 +2,8 @@
 #include "VYN_internal.h"
 
 #include "pixels/blit/blit_rle.h"
+#include "pixels/blit/blit_rle_blend.h"
 #include "pixels/surface/surface_internal.h"
-
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#elif defined(__aarch64__)
-#include <arm_neon.h>
-#endif
 
 using namespace vyn::pix;
 using namespace vyn::rle;
@@ -93,46 +88,90 @@ uint32_t BlendKeyPixel(const VYN_PixelFormatDetails *df, uint32_t s, uint32_t d,
            BlendField(s, d, df->Bmask, df->Bshift, a) | (d & other);
 }
 
-// One translucent run onto a 32-bit destination: each colour byte becomes
-// dc + floor((sc - dc) a / 256) == (dc (256 - a) + sc a) >> 8 (no term is negative and every
-// sum stays below 2^16), the alpha byte 0xFF. Vector blocks compute exactly that per byte.
-void BlendRun32(uint8_t *out, const uint8_t *px, int count)
+// The destination rows ahead of the one being blended are fetched early: sprite rows are a
+// screen pitch apart, a stride the hardware prefetchers do not follow.
+constexpr int kPrefetchRows = 4;
+constexpr size_t kPrefetchSpan = 1024; // longer rows are streamed by the hardware anyway
+
+inline void PrefetchRow(const uint8_t *row, size_t bytes)
 {
-    int i = 0;
-#if defined(__x86_64__)
-    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
-    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-    auto half = [&](__m128i s8, __m128i d8) {
-        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s8, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(d8, _mm_sub_epi16(k256, a)), _mm_mullo_epi16(s8, a));
-        return _mm_srli_epi16(sum, 8);
-    };
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + 4 * i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + 4 * i));
-        const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4 * i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
-    }
-#elif defined(__aarch64__)
-    for (; i + 8 <= count; i += 8) {
-        const uint8x8x4_t s = vld4_u8(px + 4 * i);
-        uint8x8x4_t d = vld4_u8(out + 4 * i);
-        const uint16x8_t a = vmovl_u8(s.val[3]);
-        const uint16x8_t na = vsubq_u16(vdupq_n_u16(256), a);
-        for (int c = 0; c < 3; ++c) {
-            const uint16x8_t sum = vmlaq_u16(vmulq_u16(vmovl_u8(d.val[c]), na), vmovl_u8(s.val[c]), a);
-            d.val[c] = vshrn_n_u16(sum, 8);
+    bytes = VYN_min(bytes, kPrefetchSpan);
+    for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(row + off, 1, 3);
+    __builtin_prefetch(row + bytes - 1, 1, 3);
+}
+
+// Walks one list of a row whose counts are CountSize bytes and pixels PixelSize bytes: calls
+// run(column from x0, count, first pixel data) for the part of every run inside [x0, x1), and
+// returns the position after the list (or nullptr at the end marker when end_allowed).
+template <int CountSize, int PixelSize, typename RunFunc>
+inline const uint8_t *ClippedList(const uint8_t *p, int w, int x0, int x1, bool end_allowed, RunFunc run)
+{
+    int ofs = 0;
+    bool first = true;
+    while (ofs < w) {
+        const int skip = (int)ReadCount(p, CountSize);
+        const int n = (int)ReadCount(p, CountSize);
+        if (first && end_allowed && (skip | n) == 0) return nullptr;
+        first = false;
+        ofs += skip;
+        if (n) {
+            const int start = VYN_max(ofs, x0), end = VYN_min(ofs + n, x1);
+            if (start < end) run(start - x0, end - start, p + (size_t)(start - ofs) * PixelSize);
+            p += (size_t)n * PixelSize;
+            ofs += n;
         }
-        d.val[3] = vdup_n_u8(0xFF);
-        vst4_u8(out + 4 * i, d);
     }
-#endif
-    for (; i < count; ++i) {
-        const uint32_t sv = Load32(px + i * 4), a = sv >> 24, na = 256 - a, dv = Load32(out + i * 4);
-        const uint32_t rb = (((dv & 0xFF00FFu) * na + (sv & 0xFF00FFu) * a) >> 8) & 0xFF00FFu;
-        const uint32_t g = (((dv & 0xFF00u) * na + (sv & 0xFF00u) * a) >> 8) & 0xFF00u;
-        Store32(out + i * 4, 0xFF000000u | rb | g);
+    return p;
+}
+
+// The alpha-encoded rows of src onto dst for a destination of DstBytes per pixel. Rows above
+// the clip are only walked; the walk stops after its last row.
+template <int DstBytes, typename Translucent>
+void BlitAlphaRows(VYN_Surface *src, const VYN_Rect *srcrect, VYN_Surface *dst, const VYN_Rect *dstrect,
+                   Translucent translucent)
+{
+    constexpr int kOpaqueCount = DstBytes == 4 ? 2 : 1;
+    const int sw = src->w, x0 = srcrect->x, x1 = srcrect->x + srcrect->w, y0 = srcrect->y, h = srcrect->h;
+    const uint8_t *base = Surface_Map(src)->rle_data;
+    const uint8_t *p = base + 4;
+    const ptrdiff_t pitch = dst->pitch;
+    uint8_t *drow = static_cast<uint8_t *>(dst->pixels) + (ptrdiff_t)dstrect->y * pitch +
+                    (ptrdiff_t)dstrect->x * DstBytes;
+    const size_t span = (size_t)srcrect->w * DstBytes;
+    auto pad = [&](const uint8_t *q) { return base + PadTo4((size_t)(q - base)); };
+    auto skip_row = [&](const uint8_t *q) -> const uint8_t * {
+        auto none = [](int, int, const uint8_t *) {};
+        q = ClippedList<kOpaqueCount, DstBytes>(q, sw, 0, 0, true, none);
+        return q ? ClippedList<2, 4>(pad(q), sw, 0, 0, false, none) : nullptr;
+    };
+    for (int y = 0; y < y0 && p; ++y) p = skip_row(p);
+    if (span == 0) return;
+    for (int r = 0; r < VYN_min(kPrefetchRows, h); ++r) PrefetchRow(drow + r * pitch, span);
+    for (int r = 0; r < h && p; ++r) {
+        uint8_t *d = drow + r * pitch;
+        if (r + kPrefetchRows < h) PrefetchRow(d + kPrefetchRows * pitch, span);
+        p = ClippedList<kOpaqueCount, DstBytes>(p, sw, x0, x1, true, [d](int col, int count, const uint8_t *px) {
+            VYN_memcpy(d + (ptrdiff_t)col * DstBytes, px, (size_t)count * DstBytes);
+        });
+        if (!p) break;
+        p = ClippedList<2, 4>(pad(p), sw, x0, x1, false, [&](int col, int count, const uint8_t *px) {
+            translucent(d + (ptrdiff_t)col * DstBytes, px, count);
+        });
+    }
+}
+
+// Translucent runs onto 565 or 555: the encoded word holds the colour spread apart with the
+// alpha scaled to 5 bits between the halves.
+void BlendRun16(uint8_t *out, const uint8_t *px, int count, uint32_t spread)
+{
+    for (int i = 0; i < count; ++i) {
+        const uint32_t s = Load32(px + i * 4);
+        const uint32_t a5 = (s >> 5) & 0x1F; // at most 31; for 555 bit 10 is red
+        uint32_t dv = Load16(out + i * 2);
+        dv = (dv | (dv << 16)) & spread;
+        dv += ((s & spread) - dv) * a5 >> 5;
+        dv &= spread;
+        Store16(out + i * 2, (uint16_t)(dv | (dv >> 16)));
     }
 }
 
@@ -178,48 +217,14 @@ bool RLE_BlitAlpha(VYN_Surface *src, const VYN_Rect *srcrect, VYN_Surface *dst, 
 {
     DstLock lock(dst);
     if (!lock.ok) return false;
-    BlitMap *map = Surface_Map(src);
     const VYN_PixelFormatDetails *df = Surface_Internal(dst)->fmt;
-    const int dbpp = df->bytes_per_pixel;
-    const bool wide = dbpp == 4;
-    const uint32_t spread = df->Gmask == 0x7E0 ? kSpread565 : kSpread555;
-    const int ocs = wide ? 2 : 1;
-    const int x0 = srcrect->x, w = srcrect->w, y0 = srcrect->y, h = srcrect->h;
-    const uint8_t *base = map->rle_data;
-    const uint8_t *p = base + 4;
-    uint8_t *drow = static_cast<uint8_t *>(dst->pixels) + (ptrdiff_t)dstrect->y * dst->pitch +
-                    (ptrdiff_t)dstrect->x * dbpp;
-    auto pad = [&](const uint8_t *q) { return base + PadTo4((size_t)(q - base)); };
-    for (int y = 0; y < y0 + h && p; ++y) {
-        const bool visible = y >= y0;
-        uint8_t *d = drow + (ptrdiff_t)(y - y0) * dst->pitch;
-        p = WalkList(p, src->w, ocs, dbpp, true, [&](int ofs, int n, const uint8_t *data) {
-            if (!visible) return;
-            ClipRun(ofs, n, data, dbpp, x0, w, [&](int col, int count, const uint8_t *px) {
-                VYN_memcpy(d + (ptrdiff_t)col * dbpp, px, (size_t)count * dbpp);
-            });
-        });
-        if (!p) break;
-        p = pad(p);
-        p = WalkList(p, src->w, 2, 4, false, [&](int ofs, int n, const uint8_t *data) {
-            if (!visible) return;
-            ClipRun(ofs, n, data, 4, x0, w, [&](int col, int count, const uint8_t *px) {
-                uint8_t *out = d + (ptrdiff_t)col * dbpp;
-                if (wide) {
-                    BlendRun32(out, px, count);
-                    return;
-                }
-                for (int i = 0; i < count; ++i) {
-                    const uint32_t s = Load32(px + i * 4);
-                    const uint32_t a5 = (s >> 5) & 0x1F; // at most 31; for 555 bit 10 is red
-                    uint32_t dv = Load16(out + i * 2);
-                    dv = (dv | (dv << 16)) & spread;
-                    dv += ((s & spread) - dv) * a5 >> 5;
-                    dv &= spread;
-                    Store16(out + i * 2, (uint16_t)(dv | (dv >> 16)));
-                }
-            });
-        });
+    if (df->bytes_per_pixel == 4) {
+        const BlendRun32Func blend = ChooseBlendRun32();
+        BlitAlphaRows<4>(src, srcrect, dst, dstrect, blend);
+    } else {
+        const uint32_t spread = df->Gmask == 0x7E0 ? kSpread565 : kSpread555;
+        BlitAlphaRows<2>(src, srcrect, dst, dstrect,
+                         [spread](uint8_t *out, const uint8_t *px, int count) { BlendRun16(out, px, count, spread); });
     }
     return true;
 }

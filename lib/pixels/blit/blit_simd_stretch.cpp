@@ -1,8 +1,11 @@
 // Same-format scaled copies. Nearest: a column table built once, rows that sample the same
 // source row copied from the row before, and on AVX2 eight 4-byte pixels per step. Bilinear: each destination row first blends its two
 // source rows into a row buffer (vectorised, reused while the next row needs the same blend),
-// then blends neighbouring columns of that buffer; AVX2 gathers eight pixels per step. The
-// integer steps are those of the per-pixel rule, so the bytes are the same.
+// then blends neighbouring columns of that buffer; AVX2 gathers eight pixels per step, blends
+// downscales by at most 2 straight from the source rows, and halves exactly 2:1 rows with byte
+// averages. Large outputs are streamed past the cache. Any part of a scaling can be produced
+// alone, at the positions of the whole. The integer steps are those of the per-pixel rule, so
+// the bytes are the same.
 #include "VYN_internal.h"
 
 #include "pixels/blit/blit_kernels.h"
@@ -19,10 +22,30 @@ using namespace vyn::pix;
 #ifdef VYN_STRETCH_X86
 namespace {
 
+// Eight pixels to the destination; `stream` bypasses the cache for outputs too large to stay
+// in it (the address must then be 32-byte aligned).
+__attribute__((target("avx2"))) inline void Put8(uint8_t *d, __m256i v, bool stream)
+{
+    if (stream) {
+        _mm256_stream_si256(reinterpret_cast<__m256i *>(d), v);
+    } else {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), v);
+    }
+}
+
+// Outputs this large do not stay in the cache anyway: streaming them past it saves reading
+// every destination line in before it is overwritten.
+constexpr size_t kStreamBytes = (size_t)4 << 20;
+
+inline bool StreamRow(const uint8_t *d, bool big)
+{
+    return big && ((uintptr_t)d & 31) == 0;
+}
+
 // Eight 4-byte pixels per step from byte offsets `cols`: when the eight sources lie within
 // sixteen pixels of the first, two loads and permutes; otherwise a gather. Returns the pixels
 // done. The last 16 source pixels of the row are left to the caller so no load passes its end.
-__attribute__((target("avx2"))) int NearestRow32AVX2(const uint8_t *s, int sw, const int *cols, int dw, uint8_t *d)
+__attribute__((target("avx2"))) int NearestRow32AVX2(const uint8_t *s, int sw, const int *cols, int dw, uint8_t *d, bool stream)
 {
     int x = 0;
     const __m256i seven = _mm256_set1_epi32(7);
@@ -40,7 +63,7 @@ __attribute__((target("avx2"))) int NearestRow32AVX2(const uint8_t *s, int sw, c
         } else {
             v = _mm256_i32gather_epi32(reinterpret_cast<const int *>(s), idx, 4);
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + x * 4), v);
+        Put8(d + x * 4, v, stream);
     }
     return x;
 }
@@ -48,21 +71,28 @@ __attribute__((target("avx2"))) int NearestRow32AVX2(const uint8_t *s, int sw, c
 } // namespace
 #endif
 
-void Blit_StretchNearestRows(const uint8_t *src, int src_pitch, int sw, int sh, uint8_t *dst, int dst_pitch, int dw,
-                             int dh, int bpp)
+void Blit_StretchNearestPart(const uint8_t *src, int src_pitch, int sw, int sh, int dw, int dh, const VYN_Rect &part,
+                             uint8_t *dst, int dst_pitch, int bpp)
 {
-    if (dw <= 0 || dh <= 0) return;
+    if (dw <= 0 || dh <= 0 || part.w <= 0 || part.h <= 0) return;
     const uint32_t incx = (uint32_t)(((uint64_t)sw << 16) / (uint32_t)dw);
     const uint32_t incy = (uint32_t)(((uint64_t)sh << 16) / (uint32_t)dh);
-    vyn::MallocPtr<int> cols(static_cast<int *>(VYN_malloc(sizeof(int) * (size_t)dw)));
-    const size_t row_bytes = (size_t)dw * (size_t)bpp;
-    uint32_t posx = incx / 2;
+    const int vw = part.w, vh = part.h;
+    vyn::MallocPtr<int> cols(static_cast<int *>(VYN_malloc(sizeof(int) * (size_t)vw)));
+    const size_t row_bytes = (size_t)vw * (size_t)bpp;
+    // The positions of the whole scaling, from the part's first column and row on.
+    const uint32_t startx = incx / 2 + (uint32_t)part.x * incx;
+    uint32_t posx = startx;
     if (cols) {
-        for (int x = 0; x < dw; ++x, posx += incx) cols.get()[x] = (int)(posx >> 16) * bpp;
+        for (int x = 0; x < vw; ++x, posx += incx) cols.get()[x] = (int)(posx >> 16) * bpp;
     }
-    uint32_t posy = incy / 2;
+    uint32_t posy = incy / 2 + (uint32_t)part.y * incy;
     int last_row = -1;
-    for (int y = 0; y < dh; ++y, posy += incy) {
+#ifdef VYN_STRETCH_X86
+    // Not when rows repeat: the repeated row is read back from the destination.
+    const bool stream_big = incy >= 65536 && row_bytes * (size_t)vh >= kStreamBytes;
+#endif
+    for (int y = 0; y < vh; ++y, posy += incy) {
         const int sy = (int)(posy >> 16);
         uint8_t *d = dst + (ptrdiff_t)y * dst_pitch;
         if (sy == last_row) {
@@ -73,31 +103,40 @@ void Blit_StretchNearestRows(const uint8_t *src, int src_pitch, int sw, int sh, 
         const uint8_t *s = src + (ptrdiff_t)sy * src_pitch;
         if (!cols) {
             // Out of memory for the table: step the position per pixel instead.
-            posx = incx / 2;
-            for (int x = 0; x < dw; ++x, posx += incx) __builtin_memcpy(d + x * bpp, s + (posx >> 16) * bpp, (size_t)bpp);
+            posx = startx;
+            for (int x = 0; x < vw; ++x, posx += incx) __builtin_memcpy(d + x * bpp, s + (posx >> 16) * bpp, (size_t)bpp);
             continue;
         }
         const int *c = cols.get();
         switch (bpp) {
         case 1:
-            for (int x = 0; x < dw; ++x) d[x] = s[c[x]];
+            for (int x = 0; x < vw; ++x) d[x] = s[c[x]];
             break;
         case 2:
-            for (int x = 0; x < dw; ++x) Store16(d + x * 2, Load16(s + c[x]));
+            for (int x = 0; x < vw; ++x) Store16(d + x * 2, Load16(s + c[x]));
             break;
         case 3:
-            for (int x = 0; x < dw; ++x) __builtin_memcpy(d + x * 3, s + c[x], 3);
+            for (int x = 0; x < vw; ++x) __builtin_memcpy(d + x * 3, s + c[x], 3);
             break;
         default: {
             int x = 0;
 #ifdef VYN_STRETCH_X86
-            if (Blit_SIMDEnabled() && VYN_HasAVX2()) x = NearestRow32AVX2(s, sw, c, dw, d);
+            if (Blit_SIMDEnabled() && VYN_HasAVX2()) x = NearestRow32AVX2(s, sw, c, vw, d, StreamRow(d, stream_big));
 #endif
-            for (; x < dw; ++x) Store32(d + x * 4, Load32(s + c[x]));
+            for (; x < vw; ++x) Store32(d + x * 4, Load32(s + c[x]));
             break;
         }
         }
     }
+#ifdef VYN_STRETCH_X86
+    if (stream_big) _mm_sfence();
+#endif
+}
+
+void Blit_StretchNearestRows(const uint8_t *src, int src_pitch, int sw, int sh, uint8_t *dst, int dst_pitch, int dw,
+                             int dh, int bpp)
+{
+    Blit_StretchNearestPart(src, src_pitch, sw, sh, dw, dh, VYN_Rect{ 0, 0, dw, dh }, dst, dst_pitch, bpp);
 }
 
 namespace {
@@ -107,14 +146,17 @@ struct Axis {
     int *i0, *i1, *w;
 };
 
-void MakeAxis(int src, int dst, Axis &axis, int *storage)
+// Entries first .. first + n - 1 of a src -> dst axis. Positions advance in unsigned 32-bit
+// steps (reinterpreted as signed), so a part starts where the whole axis would be there.
+void MakeAxis(int src, int dst, int first, int n, Axis &axis, int *storage)
 {
     axis.i0 = storage;
-    axis.i1 = storage + dst;
-    axis.w = storage + 2 * dst;
+    axis.i1 = storage + n;
+    axis.w = storage + 2 * n;
     const int32_t step = (int32_t)(((int64_t)src << 16) / dst);
-    int32_t pos = (step - 65536) / 2;
-    for (int i = 0; i < dst; ++i, pos += step) {
+    uint32_t upos = (uint32_t)((step - 65536) / 2) + (uint32_t)first * (uint32_t)step;
+    for (int i = 0; i < n; ++i, upos += (uint32_t)step) {
+        const int32_t pos = (int32_t)upos;
         int i0, i1, w;
         if (pos < 0) {
             i0 = i1 = 0;
@@ -189,7 +231,7 @@ __attribute__((target("avx2"))) inline __m256i Lerp16AVX2(__m256i a, __m256i b, 
 
 // Columns of one blended row: eight destination pixels per step.
 __attribute__((target("avx2"))) int ColumnsAVX2(const uint8_t *row, const Axis &ax, const uint64_t *w64, int dw,
-                                                uint8_t *d)
+                                                uint8_t *d, bool stream)
 {
     const __m256i zero = _mm256_setzero_si256();
     const int *base = reinterpret_cast<const int *>(row);
@@ -222,7 +264,7 @@ __attribute__((target("avx2"))) int ColumnsAVX2(const uint8_t *row, const Axis &
         const __m256i whi = _mm256_permute2x128_si256(w03, w47, 0x31);
         const __m256i lo = Lerp16AVX2(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), wlo);
         const __m256i hi = Lerp16AVX2(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), whi);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + x * 4), _mm256_packus_epi16(lo, hi));
+        Put8(d + x * 4, _mm256_packus_epi16(lo, hi), stream);
     }
     return x;
 }
@@ -244,7 +286,8 @@ __attribute__((target("avx2"))) inline __m256i VLerpAVX2(__m256i a, __m256i b, _
 // columns, so both source rows are blended right there, without the row buffer. Stops at the
 // first step whose columns do not fit (the caller finishes the row pixel by pixel).
 __attribute__((target("avx2"))) int FusedColumnsAVX2(const uint8_t *r0, const uint8_t *r1, int wy, int sw,
-                                                     const Axis &ax, const uint64_t *w64, int dw, uint8_t *d)
+                                                     const Axis &ax, const uint64_t *w64, int dw, uint8_t *d,
+                                                     bool stream)
 {
     const __m256i wv0 = _mm256_set1_epi16((short)(128 - wy)), wv1 = _mm256_set1_epi16((short)wy);
     const __m256i zero = _mm256_setzero_si256(), seven = _mm256_set1_epi32(7);
@@ -270,7 +313,42 @@ __attribute__((target("avx2"))) int FusedColumnsAVX2(const uint8_t *r0, const ui
                                       _mm256_permute2x128_si256(w03, w47, 0x20));
         const __m256i hi = Lerp16AVX2(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
                                       _mm256_permute2x128_si256(w03, w47, 0x31));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + x * 4), _mm256_packus_epi16(lo, hi));
+        Put8(d + x * 4, _mm256_packus_epi16(lo, hi), stream);
+    }
+    return x;
+}
+
+// (a + b) >> 1 on every byte: the blend at weight 64, since (a * 64 + b * 64) >> 7 is that.
+__attribute__((target("avx2"))) inline __m256i FloorAverage(__m256i a, __m256i b)
+{
+    return _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_set1_epi8(1)));
+}
+
+// Exactly 2:1 across: destination column x blends source columns 2x and 2x + 1 at weight 64.
+// The two source rows are blended first (weight wy), then even and odd pixels are split
+// apart and averaged, eight destination pixels per step.
+__attribute__((target("avx2"))) int HalveColumnsAVX2(const uint8_t *r0, const uint8_t *r1, int wy, int dw, uint8_t *d,
+                                                     bool stream)
+{
+    const __m256i wv0 = _mm256_set1_epi16((short)(128 - wy)), wv1 = _mm256_set1_epi16((short)wy);
+    int x = 0;
+    for (; x + 8 <= dw; x += 8) {
+        const uint8_t *p0 = r0 + (ptrdiff_t)x * 8, *p1 = r1 + (ptrdiff_t)x * 8;
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p0));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p0 + 32));
+        if (wy == 64) {
+            a = FloorAverage(a, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p1)));
+            b = FloorAverage(b, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p1 + 32)));
+        } else if (wy != 0) {
+            a = VLerpAVX2(a, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p1)), wv0, wv1);
+            b = VLerpAVX2(b, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p1 + 32)), wv0, wv1);
+        }
+        // Per 128-bit lane: pixels (0, 2, 8, 10 | 4, 6, 12, 14) and the odd ones after each.
+        const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+        const __m256i even = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m256i odd = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
+        // Results 0, 1, 4, 5 | 2, 3, 6, 7: put the 64-bit pairs back in order.
+        Put8(d + x * 4, _mm256_permute4x64_epi64(FloorAverage(even, odd), _MM_SHUFFLE(3, 1, 2, 0)), stream);
     }
     return x;
 }
@@ -278,10 +356,15 @@ __attribute__((target("avx2"))) int FusedColumnsAVX2(const uint8_t *r0, const ui
 
 } // namespace
 
-bool Blit_StretchLinearRows(const uint8_t *src, int src_pitch, int sw, int sh, uint8_t *dst, int dst_pitch, int dw,
-                            int dh)
+bool Blit_StretchLinearPart(const uint8_t *src, int src_pitch, int sw, int sh, int dw, int dh, const VYN_Rect &part,
+                            uint8_t *dst, int dst_pitch)
 {
-    if (dw <= 0 || dh <= 0) return true;
+    if (dw <= 0 || dh <= 0 || part.w <= 0 || part.h <= 0) return true;
+    // From here on dw x dh is the part; the whole scaling only sets the positions and the path.
+    const bool halve = sw == 2 * (int64_t)dw, fuse = dw < sw && 2 * (int64_t)dw >= sw;
+    const int full_w = dw, full_h = dh;
+    dw = part.w;
+    dh = part.h;
     // Axis tables, the row buffer and the per-column weights in 16-bit lanes.
     const size_t axis_ints = 3 * ((size_t)dw + (size_t)dh);
     // The row buffer has 16 pixels of zeroed padding for the vector column reads.
@@ -290,8 +373,9 @@ bool Blit_StretchLinearRows(const uint8_t *src, int src_pitch, int sw, int sh, u
     if (!storage) return false;
     int *ints = reinterpret_cast<int *>(storage.get());
     Axis ax, ay;
-    MakeAxis(sw, dw, ax, ints);
-    MakeAxis(sh, dh, ay, ints + 3 * (size_t)dw);
+    MakeAxis(sw, full_w, part.x, dw, ax, ints);
+    MakeAxis(sh, full_h, part.y, dh, ay, ints + 3 * (size_t)dw);
+
     uint64_t *w64 = reinterpret_cast<uint64_t *>(ints + axis_ints + (axis_ints & 1));
     for (int x = 0; x < dw; ++x) w64[x] = (uint64_t)ax.w[x] * 0x0001000100010001ull;
     uint8_t *row = reinterpret_cast<uint8_t *>(w64 + dw + 8);
@@ -302,18 +386,37 @@ bool Blit_StretchLinearRows(const uint8_t *src, int src_pitch, int sw, int sh, u
     uint8_t *cols = row - (ptrdiff_t)first * 4; // indexed by source column
 #ifdef VYN_STRETCH_X86
     const bool gather = Blit_SIMDEnabled() && VYN_HasAVX2();
-    if (gather && dw < sw && 2 * (int64_t)dw >= sw) {
+    const bool stream_big = gather && (size_t)dw * 4 * (size_t)dh >= kStreamBytes;
+    if (gather && halve) {
         for (int y = 0; y < dh; ++y) {
             const uint8_t *r0 = src + (ptrdiff_t)ay.i0[y] * src_pitch, *r1 = src + (ptrdiff_t)ay.i1[y] * src_pitch;
             const int wy = ay.w[y];
             uint8_t *d = dst + (ptrdiff_t)y * dst_pitch;
-            for (int x = FusedColumnsAVX2(r0, r1, wy, sw, ax, w64, dw, d); x < dw; ++x) {
+            // Column x reads source columns 2x and 2x + 1 from the part's first one.
+            const ptrdiff_t at = (ptrdiff_t)ax.i0[0] * 4;
+            for (int x = HalveColumnsAVX2(r0 + at, r1 + at, wy, dw, d, StreamRow(d, stream_big)); x < dw; ++x) {
                 const int c0 = ax.i0[x] * 4, c1 = ax.i1[x] * 4;
                 const uint32_t a = Lerp4(Load32(r0 + c0), Load32(r1 + c0), wy);
                 const uint32_t b = Lerp4(Load32(r0 + c1), Load32(r1 + c1), wy);
                 Store32(d + x * 4, Lerp4(a, b, ax.w[x]));
             }
         }
+        if (stream_big) _mm_sfence();
+        return true;
+    }
+    if (gather && fuse) {
+        for (int y = 0; y < dh; ++y) {
+            const uint8_t *r0 = src + (ptrdiff_t)ay.i0[y] * src_pitch, *r1 = src + (ptrdiff_t)ay.i1[y] * src_pitch;
+            const int wy = ay.w[y];
+            uint8_t *d = dst + (ptrdiff_t)y * dst_pitch;
+            for (int x = FusedColumnsAVX2(r0, r1, wy, sw, ax, w64, dw, d, StreamRow(d, stream_big)); x < dw; ++x) {
+                const int c0 = ax.i0[x] * 4, c1 = ax.i1[x] * 4;
+                const uint32_t a = Lerp4(Load32(r0 + c0), Load32(r1 + c0), wy);
+                const uint32_t b = Lerp4(Load32(r0 + c1), Load32(r1 + c1), wy);
+                Store32(d + x * 4, Lerp4(a, b, ax.w[x]));
+            }
+        }
+        if (stream_big) _mm_sfence();
         return true;
     }
 #endif
@@ -330,9 +433,18 @@ bool Blit_StretchLinearRows(const uint8_t *src, int src_pitch, int sw, int sh, u
         uint8_t *d = dst + (ptrdiff_t)y * dst_pitch;
         int x = 0;
 #ifdef VYN_STRETCH_X86
-        if (gather) x = ColumnsAVX2(cols, ax, w64, dw, d);
+        if (gather) x = ColumnsAVX2(cols, ax, w64, dw, d, StreamRow(d, stream_big));
 #endif
         for (; x < dw; ++x) Store32(d + x * 4, Lerp4(Load32(cols + ax.i0[x] * 4), Load32(cols + ax.i1[x] * 4), ax.w[x]));
     }
+#ifdef VYN_STRETCH_X86
+    if (stream_big) _mm_sfence();
+#endif
     return true;
+}
+
+bool Blit_StretchLinearRows(const uint8_t *src, int src_pitch, int sw, int sh, uint8_t *dst, int dst_pitch, int dw,
+                            int dh)
+{
+    return Blit_StretchLinearPart(src, src_pitch, sw, sh, dw, dh, VYN_Rect{ 0, 0, dw, dh }, dst, dst_pitch);
 }

@@ -45,3 +45,6 @@ constexpr int64_t kImageMaxPixels = (int64_t)1 << 28;
 
 // Reads the whole rest of a stream into a VYN_malloc'd buffer.
 uint8_t *Image_ReadAll(VYN_IOStream *src, size_t *len);
+
+// Adler-32 of `len` more bytes (start with 1), as zlib computes it.
+uint32_t Image_Adler32(uint32_t adler, const uint8_t *data, size_t len);

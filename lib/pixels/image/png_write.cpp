@@ -57,12 +57,30 @@ bool PutChunk(OutBuf &o, const char *type, const uint8_t *body, size_t n)
     return o.Put32BE((uint32_t)crc);
 }
 
-bool Deflate(OutBuf &o, const VYN_Surface *s, size_t row_bytes)
+// deflate's own state goes through the library allocator too.
+voidpf DeflateAlloc(voidpf, uInt items, uInt size)
 {
+    if (size && items > SIZE_MAX / size) return Z_NULL;
+    return VYN_malloc((size_t)items * size);
+}
+void DeflateFree(voidpf, voidpf p) { VYN_free(p); }
+
+// The IDAT data: a zlib stream (RFC 1950) of the rows, each preceded by filter byte 0.
+// Deflate runs raw at level 6 with the largest hash table (fewer collisions; the same level and
+// window), and the header and Adler-32 are written here with a faster checksum. The chunk CRC
+// is folded in as the output appears, while it is still in cache; `crc` arrives holding the
+// CRC of the chunk type.
+bool Deflate(OutBuf &o, const VYN_Surface *s, size_t row_bytes, uLong &crc)
+{
+    // CMF: deflate with a 32K window; FLG: default level, check bits making 0x789C % 31 == 0.
+    static const uint8_t header[2] = { 0x78, 0x9C };
+    size_t crc_from = o.len;
+    if (!o.Put(header, 2)) return false;
     z_stream z;
     VYN_zero(z);
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
-    bool ok = true;
+    z.zalloc = DeflateAlloc;
+    z.zfree = DeflateFree;
+    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
     const uint8_t *pixels = static_cast<const uint8_t *>(s->pixels);
     auto pump = [&](const uint8_t *in, size_t n, int flush) {
         z.next_in = const_cast<Bytef *>(in);
@@ -70,21 +88,31 @@ bool Deflate(OutBuf &o, const VYN_Surface *s, size_t row_bytes)
         for (;;) {
             if (!o.Reserve(65536)) return false;
             z.next_out = o.data + o.len;
-            z.avail_out = (uInt)(o.cap - o.len);
+            z.avail_out = (uInt)(o.cap - o.len > 0x40000000u ? 0x40000000u : o.cap - o.len);
             const uInt before = z.avail_out;
             const int rc = deflate(&z, flush);
             o.len += before - z.avail_out;
+            if (o.len - crc_from >= 65536) {
+                crc = crc32(crc, o.data + crc_from, (uInt)(o.len - crc_from));
+                crc_from = o.len;
+            }
             if (rc == Z_STREAM_END) return true;
             if (rc != Z_OK && rc != Z_BUF_ERROR) return false;
             if (z.avail_in == 0 && flush == Z_NO_FLUSH) return true;
         }
     };
     static const uint8_t filter = 0;
+    uint32_t adler = 1;
+    bool ok = true;
     for (int y = 0; y < s->h && ok; ++y) {
-        ok = pump(&filter, 1, Z_NO_FLUSH) && pump(pixels + (size_t)y * s->pitch, row_bytes, Z_NO_FLUSH);
+        const uint8_t *row = pixels + (size_t)y * s->pitch;
+        adler = Image_Adler32(adler, &filter, 1);
+        adler = Image_Adler32(adler, row, row_bytes);
+        ok = pump(&filter, 1, Z_NO_FLUSH) && pump(row, row_bytes, Z_NO_FLUSH);
     }
-    ok = ok && pump(nullptr, 0, Z_FINISH);
+    ok = ok && pump(nullptr, 0, Z_FINISH) && o.Put32BE(adler);
     deflateEnd(&z);
+    if (ok) crc = crc32(crc, o.data + crc_from, (uInt)(o.len - crc_from));
     return ok;
 }
 
@@ -175,13 +203,13 @@ bool Assemble(VYN_Surface *s, OutBuf &o)
     const size_t length_at = o.len;
     if (!o.Put32BE(0) || !o.Put("IDAT", 4)) return false;
     if (!VYN_LockSurface(s)) return false;
-    const bool deflated = Deflate(o, s, row_bytes);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef *>("IDAT"), 4);
+    const bool deflated = Deflate(o, s, row_bytes, crc);
     VYN_UnlockSurface(s);
     if (!deflated) return false;
     const size_t idat_len = o.len - length_at - 8;
     if (idat_len > 0x7FFFFFFFu) return false;
     o.Patch32BE(length_at, (uint32_t)idat_len);
-    const uLong crc = crc32(0, o.data + length_at + 4, (uInt)(idat_len + 4));
     if (!o.Put32BE((uint32_t)crc)) return false;
     return PutChunk(o, "IEND", nullptr, 0);
 }

@@ -101,10 +101,19 @@ bool VYN_BlitSurfaceScaled(VYN_Surface *src, const VYN_Rect *srcrect, VYN_Surfac
     if (!Surface_IntersectRect(&cd, &Surface_Internal(dst)->clip_rect, &fd)) return true;
 
     if (fd.x != cd.x || fd.y != cd.y || fd.w != cd.w || fd.h != cd.h) {
-        // Partly clipped: scale the whole clipped source region, then copy the visible part.
-        VYN_Surface *tmp = Surface_ScaleRegion(src, &cs, cd.w, cd.h, scaleMode);
-        if (!tmp) return false;
+        // Partly clipped: scale only the visible part (at the positions of the whole scaling)
+        // where a row kernel can; otherwise scale the whole clipped source region and copy the
+        // visible part of it.
         VYN_Rect part = { fd.x - cd.x, fd.y - cd.y, fd.w, fd.h };
+        bool handled = false;
+        VYN_Surface *tmp = Surface_ScaleRegionPart(src, &cs, cd.w, cd.h, &part, scaleMode, &handled);
+        if (handled) {
+            if (!tmp) return false;
+            part.x = part.y = 0;
+        } else {
+            tmp = Surface_ScaleRegion(src, &cs, cd.w, cd.h, scaleMode);
+            if (!tmp) return false;
+        }
         bool ok = VYN_BlitSurface(tmp, &part, dst, &fd);
         VYN_DestroySurface(tmp);
         return ok;

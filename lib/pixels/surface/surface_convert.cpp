@@ -5,6 +5,7 @@
 #include "pixels/image/image_internal.h"
 #include "pixels/yuv/yuv_internal.h"
 
+#include "pixels/blit/blit_kernels.h"
 #include "pixels/blit/pixel_util.h"
 #include "pixels/format/format_internal.h"
 #include "pixels/surface/surface_internal.h"
@@ -366,6 +367,48 @@ VYN_Surface *Surface_ScaleRegion(VYN_Surface *src, const VYN_Rect *rect, int w, 
         VYN_DestroySurface(convert);
         return nullptr;
     }
+    return convert;
+}
+
+VYN_Surface *Surface_ScaleRegionPart(VYN_Surface *src, const VYN_Rect *rect, int w, int h, const VYN_Rect *part,
+                                     VYN_ScaleMode mode, bool *handled)
+{
+    SurfaceInternal *sin = Surface_Internal(src);
+    const VYN_PixelFormat f = src->format;
+    if (IsIndexed(f)) mode = VYN_SCALEMODE_NEAREST;
+    // The cases the same-format row kernels serve; anything else is scaled whole by the caller.
+    const bool kernel = mode == VYN_SCALEMODE_LINEAR ? Bytes(f) == 4 && !Is10Bit(f)
+                                                     : BytesPerPixel(f) <= 4 && (!IsIndexed(f) || Bits(f) == 8);
+    *handled = kernel && src->pixels && !VYN_MUSTLOCK(src) && !IsFourCC(f) && (rect->w != w || rect->h != h) &&
+               rect->w <= 65535 && rect->h <= 65535 && w <= 65535 && h <= 65535;
+    if (!*handled) return nullptr;
+    VYN_Surface *convert = VYN_CreateSurface(part->w, part->h, f);
+    if (!convert) return nullptr;
+    if (sin->palette && !VYN_SetSurfacePalette(convert, sin->palette)) {
+        VYN_DestroySurface(convert);
+        return nullptr;
+    }
+    Surface_Internal(convert)->colorspace = sin->colorspace;
+    if (sin->map.info.flags & VYN_COPY_RLE_DESIRED) VYN_SetSurfaceRLE(convert, true);
+    const int bpp = sin->fmt->bytes_per_pixel;
+    const uint8_t *s = static_cast<const uint8_t *>(src->pixels) + (ptrdiff_t)rect->y * src->pitch +
+                       (ptrdiff_t)rect->x * bpp;
+    uint8_t *d = static_cast<uint8_t *>(convert->pixels);
+    bool ok = true;
+    if (mode == VYN_SCALEMODE_LINEAR) {
+        ok = Blit_StretchLinearPart(s, src->pitch, rect->w, rect->h, w, h, *part, d, convert->pitch);
+    } else {
+        Blit_StretchNearestPart(s, src->pitch, rect->w, rect->h, w, h, *part, d, convert->pitch, bpp);
+    }
+    if (!ok) {
+        VYN_DestroySurface(convert);
+        VYN_OutOfMemory();
+        return nullptr;
+    }
+    const BlitInfo &info = sin->map.info;
+    const SavedState state = { info.flags, info.r, info.g, info.b, info.a };
+    SetState(convert, state.flags & ~VYN_COPY_RLE_MASK, state);
+    Surface_Map(convert)->info.colorkey = info.colorkey;
     return convert;
 }
 

@@ -19,3 +19,8 @@ void Surface_CopyBlitState(VYN_Surface *from, VYN_Surface *to, bool with_key);
 // A new surface of w x h with the region scaled into it, same format, palette, colour space
 // and blit state as `src`.
 VYN_Surface *Surface_ScaleRegion(VYN_Surface *src, const VYN_Rect *rect, int w, int h, VYN_ScaleMode mode);
+// Only the `part` (inside 0, 0, w, h) of that scaling, with the sampling positions of the whole,
+// when a same-format row kernel serves the format and mode (*handled); otherwise NULL and
+// *handled false, and the caller scales the whole region.
+VYN_Surface *Surface_ScaleRegionPart(VYN_Surface *src, const VYN_Rect *rect, int w, int h, const VYN_Rect *part,
+                                     VYN_ScaleMode mode, bool *handled);

@@ -151,6 +151,21 @@ void SW_RenderCopy(VYN_Surface *surface, VYN_Surface *texture, const VYN_Rect *s
     CopyVisiblePart(surface, texture, src, dst, visible, scale_mode);
 }
 
+void SW_PrefetchCopyTarget(VYN_Surface *surface, const VYN_Rect *dstrect)
+{
+    // Small copies only: the lines must still be cached when the copy starts.
+    constexpr int kMaxLines = 512;
+    VYN_Rect clip, visible;
+    VYN_GetSurfaceClipRect(surface, &clip);
+    if (!surface->pixels || !Surface_IntersectRect(dstrect, &clip, &visible)) return;
+    const int bpp = BytesPerPixel(surface->format);
+    const size_t bytes = (size_t)visible.w * bpp;
+    const int lines_per_row = (int)((bytes + 126) / 64);
+    if (lines_per_row * (int64_t)visible.h > kMaxLines) return;
+    const uint8_t *row = PixelAt(surface, visible.x, visible.y, bpp);
+    for (int y = 0; y < visible.h; ++y, row += surface->pitch) vyn::sw::PrefetchSpan(row, bytes);
+}
+
 namespace {
 
 // A surface over another surface's pixels (the texture's, or a rotated image's).

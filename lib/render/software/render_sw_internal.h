@@ -61,6 +61,9 @@ void SW_RenderCopy(VYN_Surface *surface, VYN_Surface *texture, const VYN_Rect *s
                    VYN_ScaleMode scale_mode);
 void SW_RenderCopyEx(VYN_Surface *surface, VYN_Surface *texture, const SW_CopyExPayload *copy,
                      VYN_ScaleMode scale_mode);
+// Starts fetching the output pixels a coming copy to dstrect will blend with, so they arrive
+// while the current command runs (sprites are scattered over the output).
+void SW_PrefetchCopyTarget(VYN_Surface *surface, const VYN_Rect *dstrect);
 
 // Float to int without undefined behaviour: truncation, NaN as 0, saturated at +-limit.
 inline int SW_Truncate(double v, int limit = 1 << 30)

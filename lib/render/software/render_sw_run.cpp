@@ -177,6 +177,12 @@ bool SW_RunCommandQueue(VYN_Renderer *renderer, RenderCommand *cmd, void *vertic
             VYN_Rect dst = copy->dst;
             dst.x = SW_Clamp32((int64_t)dst.x + st.viewport.x);
             dst.y = SW_Clamp32((int64_t)dst.y + st.viewport.y);
+            if (cmd->next && cmd->next->command == RENDERCMD_COPY) {
+                VYN_Rect next = reinterpret_cast<const SW_CopyPayload *>(base + cmd->next->first)->dst;
+                next.x = SW_Clamp32((int64_t)next.x + st.viewport.x);
+                next.y = SW_Clamp32((int64_t)next.y + st.viewport.y);
+                SW_PrefetchCopyTarget(surface, &next);
+            }
             SW_RenderCopy(surface, src, &copy->src, &dst, cmd->data.draw.texture_scale_mode);
             break;
         }

@@ -4,6 +4,7 @@
 
 #include "pixels/surface/surface_internal.h"
 #include "pixels/surface/surface_ops.h"
+#include "render/software/sw_blend_avx2.h"
 #include "render/software/sw_blend_ops.h"
 #include "render/software/sw_line.h"
 #include "render/software/sw_primitives.h"
@@ -28,6 +29,7 @@ struct Target {
     uint8_t *base;
     int pitch;
     Source src;
+    BlendRun8888Func run8888 = ChooseBlendRun8888();
 
     void Blend(Pixel *p) const
     {
@@ -46,8 +48,7 @@ struct Target {
         Pixel *p = At(x0, y);
         if constexpr (OP == BlendOp::Blend && HasFourLanes<LAYOUT>()) {
             // s + d * (255 - a) / 255 on every channel at once; alpha follows the same rule.
-            BlendRun8888(p, x1 - x0 + 1, (src.a << 24) | (src.r << 16) | (src.g << 8) | src.b, 255 - src.a,
-                         LAYOUT::kKeep);
+            run8888(p, x1 - x0 + 1, (src.a << 24) | (src.r << 16) | (src.g << 8) | src.b, 255 - src.a, LAYOUT::kKeep);
             return;
         }
         for (int n = x1 - x0 + 1; n > 0; --n, ++p) Blend(p);

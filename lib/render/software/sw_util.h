@@ -1,6 +1,9 @@
 // Small helpers shared by the software primitives.
 #pragma once
 
+#include <stddef.h>
+#include <stdint.h>
+
 #include "VYN_surface.h"
 
 namespace vyn::sw {
@@ -46,5 +49,18 @@ public:
 private:
     VYN_Surface *s_;
 };
+
+// Asks for the cache lines of bytes [p, p + bytes) ahead of a read-modify-write that starts
+// a little later (into the second-level cache); long spans only for their start, the hardware
+// streams the rest. Small shapes scattered over a large output are a pitch apart row to row,
+// a stride the hardware prefetchers do not follow.
+inline void PrefetchSpan(const void *p, size_t bytes)
+{
+    if (bytes == 0) return;
+    const uint8_t *b = static_cast<const uint8_t *>(p);
+    bytes = bytes < 1024 ? bytes : 1024;
+    for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(b + off, 1, 2);
+    __builtin_prefetch(b + bytes - 1, 1, 2);
+}
 
 } // namespace vyn::sw

@@ -77,6 +77,18 @@ void Android_Host_MinimizeWindow(void)
     }
 }
 
+bool Android_Host_ShouldMinimizeOnFocusLoss(void)
+{
+    JNIEnv *env;
+    jclass cls;
+    jmethodID method;
+    if (!Android_HostMethod(&Android_ActivityMethods::should_minimize_on_focus_loss, &env, &cls, &method)) {
+        return true;
+    }
+    const jboolean answer = env->CallStaticBooleanMethod(cls, method);
+    return !Android_HostFailed(env) && answer == JNI_TRUE;
+}
+
 void Android_Host_InitTouch(void)
 {
     JNIEnv *env;

@@ -15,6 +15,9 @@ void Android_Host_SetOrientation(int w, int h, bool resizable, const char *hint)
 void Android_Host_SetActivityTitle(const char *title);
 void Android_Host_SetWindowStyle(bool fullscreen);
 void Android_Host_MinimizeWindow(void);
+// shouldMinimizeOnFocusLoss(). Without a Java host (or one lacking the method) there is no one
+// to object, so the answer is true and the caller's own rules decide; false when it throws.
+bool Android_Host_ShouldMinimizeOnFocusLoss(void);
 void Android_Host_InitTouch(void);
 // sendMessage(command, param): the host's answer, false when it has no such method or threw.
 bool Android_Host_SendMessage(int command, int param);

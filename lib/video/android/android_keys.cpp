@@ -1,5 +1,5 @@
-// Keys from the host (Android keycodes to scancodes), the soft Return key, keyboard focus and
-// the screen keyboard's state.
+// Keys from the host (Android keycodes to scancodes), text and characters from its input
+// method, the soft Return key, keyboard focus and the screen keyboard's state.
 #include "VYN_internal.h"
 
 #include <android/log.h>
@@ -67,7 +67,86 @@ void SendKey(int keycode, bool down)
     Android_UnlockActivity();
 }
 
+// Appends code point `cp` to `out` as UTF-8; returns the bytes written (at most 4).
+size_t EncodeUTF8(uint32_t cp, char *out)
+{
+    if (cp < 0x80) {
+        out[0] = char(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out[0] = char(0xC0 | (cp >> 6));
+        out[1] = char(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = char(0xE0 | (cp >> 12));
+        out[1] = char(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = char(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (cp >> 18));
+    out[1] = char(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = char(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = char(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+// The Java string as standard UTF-8 (VYN_free), or NULL. JNI's own UTF form would write
+// characters beyond the BMP as two 3-byte surrogates (and NUL as two bytes), which is not UTF-8;
+// surrogate pairs are joined here and an unpaired surrogate becomes U+FFFD.
+char *CopyJavaText(JNIEnv *env, jstring text)
+{
+    const jsize length = env->GetStringLength(text);
+    const jchar *units = env->GetStringChars(text, nullptr);
+    if (!units) {
+        env->ExceptionClear();
+        VYN_OutOfMemory();
+        return nullptr;
+    }
+    // A UTF-16 unit never needs more than 3 bytes (a pair of two needs 4).
+    char *utf8 = static_cast<char *>(VYN_malloc(size_t(length) * 3 + 1));
+    if (utf8) {
+        size_t used = 0;
+        for (jsize i = 0; i < length; ++i) {
+            uint32_t cp = units[i];
+            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (uint32_t(units[i + 1]) - 0xDC00);
+                ++i;
+            } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+                cp = 0xFFFD;
+            }
+            used += EncodeUTF8(cp, utf8 + used);
+        }
+        utf8[used] = '\0';
+    }
+    env->ReleaseStringChars(text, units);
+    return utf8;
+}
+
 } // namespace
+
+void JNICALL Android_OnCommitText(JNIEnv *env, jobject, jstring text, jint)
+{
+    if (!env || !text) {
+        return;
+    }
+    char *utf8 = CopyJavaText(env, text);
+    if (!utf8) {
+        return;
+    }
+    Android_LockActivity();
+    VYN_SendKeyboardText(utf8);
+    Android_UnlockActivity();
+    VYN_free(utf8);
+}
+
+void JNICALL Android_OnGenerateScancodeForUnichar(JNIEnv *, jobject, jchar ch)
+{
+    Android_LockActivity();
+    VYN_SendKeyboardUnicodeKey(0, ch);
+    Android_UnlockActivity();
+}
 
 VYN_Scancode Android_ScancodeOfKeycode(int keycode)
 {

@@ -44,6 +44,8 @@ void Android_InstallNatives(void)
     h.soft_return_key.store(Android_OnSoftReturnKey);
     h.keyboard_focus_lost.store(Android_OnKeyboardFocusLost);
     h.focus_changed.store(Android_OnFocusChanged);
+    h.commit_text.store(Android_OnCommitText);
+    h.generate_scancode_for_unichar.store(Android_OnGenerateScancodeForUnichar);
     h.current_window.store(CurrentWindow);
     Android_InstallPointerNatives();
 }
@@ -53,6 +55,8 @@ void Android_RemoveNatives(void)
     Android_NativeHooks &h = Android_native_hooks;
     Android_RemovePointerNatives();
     h.current_window.store(nullptr);
+    h.generate_scancode_for_unichar.store(nullptr);
+    h.commit_text.store(nullptr);
     h.focus_changed.store(nullptr);
     h.keyboard_focus_lost.store(nullptr);
     h.soft_return_key.store(nullptr);

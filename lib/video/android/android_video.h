@@ -96,6 +96,10 @@ jboolean JNICALL Android_OnSoftReturnKey(JNIEnv *env, jclass cls);
 void JNICALL Android_OnKeyboardFocusLost(JNIEnv *env, jclass cls);
 void JNICALL Android_OnScreenKeyboardShown(JNIEnv *env, jclass cls);
 void JNICALL Android_OnScreenKeyboardHidden(JNIEnv *env, jclass cls);
+// The input connection's natives: committed text as text input, and a character typed as a
+// press and release of its key.
+void JNICALL Android_OnCommitText(JNIEnv *env, jobject self, jstring text, jint cursor);
+void JNICALL Android_OnGenerateScancodeForUnichar(JNIEnv *env, jobject self, jchar ch);
 
 // Pointers (android_pointers.cpp): touch, mouse, pen.
 bool Android_InstallPointerNatives(void);

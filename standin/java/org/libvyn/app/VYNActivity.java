@@ -77,6 +77,7 @@ public class VYNActivity extends Activity {
     private static int customCursorAnswer = 1;
     private static int[] lastCursorColors = null;
     private static boolean relativeMouseSupported = true;
+    private static boolean minimizeOnFocusLoss = false;
 
     private static synchronized boolean record(String call) {
         Host.record(call);
@@ -124,7 +125,14 @@ public class VYNActivity extends Activity {
     public static synchronized boolean isAndroidTV() { Host.record("isAndroidTV"); return androidTV; }
     public static synchronized boolean isChromebook() { Host.record("isChromebook"); return chromebook; }
     public static synchronized boolean isDeXMode() { Host.record("isDeXMode"); return dexMode; }
-    public static boolean shouldMinimizeOnFocusLoss() { return record("shouldMinimizeOnFocusLoss"); }
+    public static boolean shouldMinimizeOnFocusLoss() {
+        boolean minimize;
+        synchronized (VYNActivity.class) {
+            minimize = minimizeOnFocusLoss;
+        }
+        Host.record("shouldMinimizeOnFocusLoss");
+        return minimize;
+    }
     public static boolean supportsRelativeMouse() {
         boolean supported;
         synchronized (VYNActivity.class) {
@@ -232,6 +240,8 @@ public class VYNActivity extends Activity {
     /** The pixels of the last createCustomCursor call, or null. */
     public static synchronized int[] getLastCursorColors() { return lastCursorColors; }
     public static synchronized void setRelativeMouseSupported(boolean supported) { relativeMouseSupported = supported; }
+    /** What shouldMinimizeOnFocusLoss answers (false at start, as on a phone). */
+    public static synchronized void setMinimizeOnFocusLoss(boolean minimize) { minimizeOnFocusLoss = minimize; }
     /** The button ID messageboxShowMessageBox answers. */
     public static synchronized void setMessageboxAnswer(int id) { messageboxAnswer = id; }
 }
