@@ -300,7 +300,6 @@ void ConvertChannels(float *dst, const float *src, int frames)
 // may equal src in both.
 #if VYN_AUDIO_SIMD
 typedef float V4 __attribute__((vector_size(16)));
-typedef int I4 __attribute__((vector_size(16)));
 
 inline V4 Load(const float *p)
 {
@@ -320,8 +319,8 @@ void MonoToStereo(float *dst, const float *src, int frames)
     ConvertChannels<1, 2>(dst + 2 * m, src + m, frames - m);
     for (int f = m - 4; f >= 0; f -= 4) {
         const V4 x = Load(src + f);
-        const V4 lo = __builtin_shuffle(x, I4{ 0, 0, 1, 1 });
-        const V4 hi = __builtin_shuffle(x, I4{ 2, 2, 3, 3 });
+        const V4 lo = __builtin_shufflevector(x, x, 0, 0, 1, 1);
+        const V4 hi = __builtin_shufflevector(x, x, 2, 2, 3, 3);
         Store(dst + 2 * f, lo);
         Store(dst + 2 * f + 4, hi);
     }
@@ -336,8 +335,8 @@ void StereoTo51(float *dst, const float *src, int frames)
     const V4 zero = { 0.0f, 0.0f, 0.0f, 0.0f };
     for (int f = m - 2; f >= 0; f -= 2) {
         const V4 x = Load(src + 2 * f); // L0 R0 L1 R1
-        Store(dst + 6 * f, __builtin_shuffle(x, zero, I4{ 0, 1, 4, 4 }));
-        Store(dst + 6 * f + 4, __builtin_shuffle(x, zero, I4{ 4, 4, 2, 3 }));
+        Store(dst + 6 * f, __builtin_shufflevector(x, zero, 0, 1, 4, 4));
+        Store(dst + 6 * f + 4, __builtin_shufflevector(x, zero, 4, 4, 2, 3));
         Store(dst + 6 * f + 8, zero);
     }
 }
@@ -352,8 +351,8 @@ void StereoToMono(float *dst, const float *src, int frames)
     const int m = frames & ~3;
     for (int f = 0; f < m; f += 4) {
         const V4 a = Load(src + 2 * f), b = Load(src + 2 * f + 4);
-        const V4 l = __builtin_shuffle(a, b, I4{ 0, 2, 4, 6 });
-        const V4 r = __builtin_shuffle(a, b, I4{ 1, 3, 5, 7 });
+        const V4 l = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+        const V4 r = __builtin_shufflevector(a, b, 1, 3, 5, 7);
         Store(dst + f, c0 * l + c1 * r);
     }
     ConvertChannels<2, 1>(dst + m, src + 2 * m, frames - m);
