@@ -2,8 +2,8 @@
 # A libFuzzer target over the library's objects (built with clang and
 # -DVYN_SANITIZE=address,undefined,fuzzer-no-link -DVYN_FUZZ=ON). CTest runs each with a fixed
 # seed for at most RUNS inputs and SECONDS seconds, label "fuzz"; a crash fails the run and
-# leaves the input in the build tree. The fixed seed makes every run a prefix of the same
-# sequence, so a slower machine tests less but never something new.
+# leaves the input in the build tree. The fixed seed keeps runs close to one sequence (not
+# exactly: inputs also follow traced comparison values), so CI mostly repeats what was run.
 function(vyn_add_fuzzer name)
   if(NOT VYN_FUZZ)
     return()
