@@ -54,6 +54,16 @@ void PlainFramebuffer_Destroy(VideoDevice *, VYN_Window *window)
     }
 }
 
+bool Headless_AddDisplay(void)
+{
+    VYN_DisplayMode mode;
+    VYN_zero(mode);
+    mode.format = VYN_PIXELFORMAT_XRGB8888;
+    mode.w = 1024;
+    mode.h = 768;
+    return VYN_AddBasicVideoDisplay(&mode) != 0;
+}
+
 void Headless_SetWindowSize(VideoDevice *, VYN_Window *window)
 {
     VYN_SendWindowEvent(window, VYN_EVENT_WINDOW_RESIZED, window->pending.w, window->pending.h);

@@ -13,6 +13,8 @@ struct PlainFramebufferConfig {
 bool PlainFramebuffer_Create(VideoDevice *device, VYN_Window *window, VYN_PixelFormat *format, void **pixels,
                              int *pitch);
 void PlainFramebuffer_Destroy(VideoDevice *device, VYN_Window *window);
+// The one display of both headless drivers: a 1024x768 XRGB8888 desktop mode.
+bool Headless_AddDisplay(void);
 // Nothing to wait for: the requested size is what the window gets.
 void Headless_SetWindowSize(VideoDevice *device, VYN_Window *window);
 void Headless_PumpEvents(VideoDevice *device);

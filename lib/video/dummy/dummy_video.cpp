@@ -20,12 +20,7 @@ bool Dummy_VideoInit(VideoDevice *)
 {
     g_frame_number = 0;
     VYN_GetMouse()->SetRelativeMouseMode = Dummy_SetRelativeMouseMode;
-    VYN_DisplayMode mode;
-    VYN_zero(mode);
-    mode.format = VYN_PIXELFORMAT_XRGB8888;
-    mode.w = 1024;
-    mode.h = 768;
-    return VYN_AddBasicVideoDisplay(&mode) != 0;
+    return Headless_AddDisplay();
 }
 
 void Dummy_VideoQuit(VideoDevice *) {}

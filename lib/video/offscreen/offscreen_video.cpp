@@ -15,12 +15,7 @@ int g_frame_number = 0;
 bool Offscreen_VideoInit(VideoDevice *)
 {
     g_frame_number = 0;
-    VYN_DisplayMode mode;
-    VYN_zero(mode);
-    mode.format = VYN_PIXELFORMAT_XRGB8888;
-    mode.w = 1024;
-    mode.h = 768;
-    return VYN_AddBasicVideoDisplay(&mode) != 0;
+    return Headless_AddDisplay();
 }
 
 void Offscreen_VideoQuit(VideoDevice *) {}
