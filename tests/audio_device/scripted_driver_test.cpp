@@ -4,7 +4,9 @@
 #include "audio_device_fixture.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace audiotest;
 
@@ -285,3 +287,89 @@ TEST_F(ScriptedDriverTest, ReportedLossIsHandledOnce)
 }
 
 } // namespace
+
+namespace {
+
+// Counts allocations made by any thread but the test's own while armed.
+std::atomic<bool> g_count_armed{false};
+std::atomic<int> g_foreign_allocations{0};
+std::thread::id g_test_thread;
+VYN_malloc_func g_real_malloc;
+VYN_calloc_func g_real_calloc;
+VYN_realloc_func g_real_realloc;
+VYN_free_func g_real_free;
+
+void NoteAllocation()
+{
+    if (g_count_armed.load() && std::this_thread::get_id() != g_test_thread) {
+        ++g_foreign_allocations;
+    }
+}
+
+void *CountingMalloc(size_t size)
+{
+    NoteAllocation();
+    return g_real_malloc(size);
+}
+
+void *CountingCalloc(size_t count, size_t size)
+{
+    NoteAllocation();
+    return g_real_calloc(count, size);
+}
+
+void *CountingRealloc(void *block, size_t size)
+{
+    NoteAllocation();
+    return g_real_realloc(block, size);
+}
+
+} // namespace
+
+// Once every buffer has been sized, a device iteration (pull, convert, resample, gain, mix,
+// post-mix, play) must not allocate: it runs on the real-time thread.
+TEST_F(ScriptedDriverTest, SteadyMixingDoesNotAllocate)
+{
+    VYN_GetMemoryFunctions(&g_real_malloc, &g_real_calloc, &g_real_realloc, &g_real_free);
+    g_test_thread = std::this_thread::get_id();
+    ASSERT_TRUE(VYN_SetMemoryFunctions(CountingMalloc, CountingCalloc, CountingRealloc, g_real_free));
+
+    const VYN_AudioSpec device_spec = Spec(VYN_AUDIO_F32LE, 2, 44100);
+    const VYN_AudioDeviceID logical = VYN_OpenAudioDevice(VYN_AUDIO_DEFAULT_PLAYBACK_ID, &device_spec);
+    ASSERT_NE(logical, 0u) << VYN_GetError();
+    ASSERT_TRUE(VYN_SetAudioDeviceGain(logical, 0.5f));
+    ASSERT_TRUE(VYN_SetAudioPostmixCallback(
+        logical, [](void *, const VYN_AudioSpec *, float *buffer, int) { buffer[0] = buffer[0]; }, nullptr));
+
+    // One stream per path: format conversion, resampling, a channel layout, a map and gain.
+    const VYN_AudioSpec sources[] = { Spec(VYN_AUDIO_S16LE, 2, 44100), Spec(VYN_AUDIO_F32LE, 2, 48000),
+                                      Spec(VYN_AUDIO_F32LE, 6, 44100), Spec(VYN_AUDIO_S32LE, 1, 22050) };
+    std::vector<std::unique_ptr<Stream>> streams;
+    std::vector<VYN_AudioStream *> raw;
+    const std::vector<uint8_t> noise(2000000, 0x35);
+    for (const VYN_AudioSpec &src : sources) {
+        streams.push_back(std::make_unique<Stream>(src, device_spec));
+        VYN_AudioStream *s = *streams.back();
+        const int frame = VYN_AUDIO_FRAMESIZE(src);
+        ASSERT_TRUE(VYN_PutAudioStreamData(s, noise.data(), static_cast<int>(noise.size()) / frame * frame));
+        raw.push_back(s);
+    }
+    const int swap[2] = { 1, 0 };
+    ASSERT_TRUE(VYN_SetAudioStreamOutputChannelMap(raw[0], swap, 2));
+    ASSERT_TRUE(VYN_SetAudioStreamGain(raw[1], 0.25f));
+    ASSERT_TRUE(VYN_BindAudioStreams(logical, raw.data(), static_cast<int>(raw.size())));
+
+    const int warm = script_.plays.load() + 3;
+    ASSERT_TRUE(WaitFor([&] { return script_.plays.load() > warm; }));
+    g_count_armed.store(true);
+    const int start = script_.plays.load();
+    ASSERT_TRUE(WaitFor([&] { return script_.plays.load() > start + 20; }));
+    g_count_armed.store(false);
+    EXPECT_EQ(g_foreign_allocations.load(), 0);
+    for (VYN_AudioStream *s : raw) {
+        EXPECT_GT(VYN_GetAudioStreamAvailable(s), 0) << "every stream still had data to pull";
+    }
+    VYN_CloseAudioDevice(logical);
+    streams.clear();
+    ASSERT_TRUE(VYN_SetMemoryFunctions(g_real_malloc, g_real_calloc, g_real_realloc, g_real_free));
+}

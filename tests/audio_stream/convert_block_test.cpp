@@ -443,12 +443,16 @@ TEST(ConvertMaps, InPlaceReorderByDestinationMap)
 TEST(ConvertChannels, VectorLayoutsMatchTheFormulasAtEveryFrameCount)
 {
     const int pairs[][2] = { { 1, 2 }, { 2, 1 }, { 2, 6 }, { 3, 2 }, { 4, 2 }, { 5, 2 }, { 6, 2 }, { 7, 2 }, { 8, 2 } };
-    const int counts[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 31, 64, 257 };
+    const int counts[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 16, 31, 64, 257 };
     const float specials[] = { INFINITY, -INFINITY, -0.0f, 0.0f, NAN, 1e-40f, -3e-39f, 1e30f, -1.0f, 1.0f };
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    for (AudioConvertPath path : { AudioConvertPath::Scalar, AudioConvertPath::Automatic }) {
-        ForceAudioConvertPath(path);
+    // Scalar, then the vector forms with the 256-bit ones allowed, then without them.
+    for (int round = 0; round < 3; ++round) {
+        ForceAudioConvertPath(round == 0 ? AudioConvertPath::Scalar : AudioConvertPath::Automatic);
+#if defined(__x86_64__)
+        AudioSIMD_AllowAVX2(round != 2);
+#endif
         for (const auto &p : pairs) {
             const int s = p[0], d = p[1];
             for (int frames : counts) {
@@ -461,7 +465,7 @@ TEST(ConvertChannels, VectorLayoutsMatchTheFormulasAtEveryFrameCount)
                 std::vector<float> out(static_cast<size_t>(frames) * d + 1, 123.0f);
                 ConvertAudioChannels(out.data(), src.data(), frames, s, d);
                 EXPECT_EQ(0, std::memcmp(out.data(), ref.data(), ref.size() * 4))
-                    << s << " -> " << d << ", " << frames << " frames";
+                    << s << " -> " << d << ", " << frames << " frames, round " << round;
                 EXPECT_EQ(123.0f, out.back()) << s << " -> " << d << ", " << frames << " frames: wrote past the end";
                 std::vector<float> inplace(static_cast<size_t>(frames) * 8 + 1, 123.0f);
                 if (!src.empty()) {
@@ -469,10 +473,13 @@ TEST(ConvertChannels, VectorLayoutsMatchTheFormulasAtEveryFrameCount)
                 }
                 ConvertAudioChannels(inplace.data(), inplace.data(), frames, s, d);
                 EXPECT_EQ(0, std::memcmp(inplace.data(), ref.data(), ref.size() * 4))
-                    << s << " -> " << d << ", " << frames << " frames in place";
+                    << s << " -> " << d << ", " << frames << " frames in place, round " << round;
             }
         }
     }
+#if defined(__x86_64__)
+    AudioSIMD_AllowAVX2(true);
+#endif
     ForceAudioConvertPath(AudioConvertPath::Automatic);
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "audio/convert/audio_convert.h"
+#include "audio/convert/channel_convert_simd.h"
 #include "audio/convert/sample_convert_simd.h"
 
 // Sums are evaluated exactly as written (no fused multiply-add), so every platform
@@ -315,6 +316,17 @@ inline void Store(float *p, V4 v)
 
 void MonoToStereo(float *dst, const float *src, int frames)
 {
+#if defined(__aarch64__)
+    const int m8 = frames & ~7;
+    ConvertChannels<1, 2>(dst + 2 * m8, src + m8, frames - m8);
+    AudioNEON_MonoToStereo(dst, src, m8);
+#else
+    if (AudioSIMD_UseAVX2()) {
+        const int m8 = frames & ~7;
+        ConvertChannels<1, 2>(dst + 2 * m8, src + m8, frames - m8);
+        AudioAVX2_MonoToStereo(dst, src, m8);
+        return;
+    }
     const int m = frames & ~3;
     ConvertChannels<1, 2>(dst + 2 * m, src + m, frames - m);
     for (int f = m - 4; f >= 0; f -= 4) {
@@ -324,12 +336,24 @@ void MonoToStereo(float *dst, const float *src, int frames)
         Store(dst + 2 * f, lo);
         Store(dst + 2 * f + 4, hi);
     }
+#endif
 }
 
 void StereoTo51(float *dst, const float *src, int frames)
 {
     static_assert(MixTable<2, 6>::value.out[0].kind == Kind::Copy && MixTable<2, 6>::value.out[2].kind == Kind::Zero,
                   "stereo to 5.1 keeps the front pair and silences the rest");
+#if defined(__aarch64__)
+    const int m8 = frames & ~7;
+    ConvertChannels<2, 6>(dst + 6 * m8, src + 2 * m8, frames - m8);
+    AudioNEON_StereoTo51(dst, src, m8);
+#else
+    if (AudioSIMD_UseAVX2()) {
+        const int m4 = frames & ~3;
+        ConvertChannels<2, 6>(dst + 6 * m4, src + 2 * m4, frames - m4);
+        AudioAVX2_StereoTo51(dst, src, m4);
+        return;
+    }
     const int m = frames & ~1;
     ConvertChannels<2, 6>(dst + 6 * m, src + 2 * m, frames - m);
     const V4 zero = { 0.0f, 0.0f, 0.0f, 0.0f };
@@ -339,6 +363,7 @@ void StereoTo51(float *dst, const float *src, int frames)
         Store(dst + 6 * f + 4, __builtin_shufflevector(x, zero, 4, 4, 2, 3));
         Store(dst + 6 * f + 8, zero);
     }
+#endif
 }
 
 void StereoToMono(float *dst, const float *src, int frames)
@@ -379,6 +404,86 @@ void DownmixToStereo(float *dst, const float *src, int frames)
         Store(dst + 2 * f, acc);
     }
     ConvertChannels<S, 2>(dst + 2 * m, src + S * m, frames - m);
+}
+
+// 5.1 and 7.1 come in channel pairs (FL FR, FC LFE, BL BR, SL SR), and both stereo
+// formulas take the channels in that order: two frames' front pairs line up with two output
+// pairs (L0 R0 L1 R1), and every later channel, duplicated into both lanes of its frame,
+// is the next term of both sums. The coefficients per term, left and right:
+template <int S>
+struct PairDownmix {
+    float left[S - 1];
+    float right[S - 1];
+};
+
+template <int S>
+constexpr bool TakesChannelsInPairOrder()
+{
+    constexpr Out l = MixTable<S, 2>::value.out[0];
+    constexpr Out r = MixTable<S, 2>::value.out[1];
+    if (l.kind != Kind::Weighted || r.kind != Kind::Weighted || l.n != S - 1 || r.n != S - 1 || l.t[0].ch != 0 ||
+        r.t[0].ch != 1) {
+        return false;
+    }
+    for (int k = 1; k < S - 1; ++k) {
+        if (l.t[k].ch != k + 1 || r.t[k].ch != k + 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <int S>
+constexpr PairDownmix<S> MakePairDownmix()
+{
+    static_assert(TakesChannelsInPairOrder<S>(), "pairwise downmix needs the channels in order");
+    PairDownmix<S> c{};
+    for (int k = 0; k < S - 1; ++k) {
+        c.left[k] = MixTable<S, 2>::value.out[0].t[k].coef;
+        c.right[k] = MixTable<S, 2>::value.out[1].t[k].coef;
+    }
+    return c;
+}
+
+template <int S>
+void PairDownmixToStereo(float *dst, const float *src, int frames)
+{
+    static constexpr PairDownmix<S> c = MakePairDownmix<S>();
+    int m = 0;
+#if defined(__x86_64__)
+    if (AudioSIMD_UseAVX2()) {
+        m = frames & ~3;
+        AudioAVX2_PairsToStereo(dst, src, m, S, c.left, c.right);
+    }
+#endif
+    const int m2 = frames & ~1;
+    for (int f = m; f < m2; f += 2) {
+        const float *p = src + S * f;
+        // pair[k]: pair k of both frames.
+        V4 pair[S / 2];
+        if constexpr (S == 6) {
+            const V4 a0 = Load(p), a1 = Load(p + 4), a2 = Load(p + 8);
+            pair[0] = __builtin_shufflevector(a0, a1, 0, 1, 6, 7);
+            pair[1] = __builtin_shufflevector(a0, a2, 2, 3, 4, 5);
+            pair[2] = __builtin_shufflevector(a1, a2, 0, 1, 6, 7);
+        } else {
+            const V4 a0 = Load(p), a1 = Load(p + 4), a2 = Load(p + 8), a3 = Load(p + 12);
+            pair[0] = __builtin_shufflevector(a0, a2, 0, 1, 4, 5);
+            pair[1] = __builtin_shufflevector(a0, a2, 2, 3, 6, 7);
+            pair[2] = __builtin_shufflevector(a1, a3, 0, 1, 4, 5);
+            pair[3] = __builtin_shufflevector(a1, a3, 2, 3, 6, 7);
+        }
+        V4 acc = V4{ c.left[0], c.right[0], c.left[0], c.right[0] } * pair[0];
+        for (int k = 1; k < S / 2; ++k) {
+            const V4 first = __builtin_shufflevector(pair[k], pair[k], 0, 0, 2, 2);
+            const V4 second = __builtin_shufflevector(pair[k], pair[k], 1, 1, 3, 3);
+            const int t = 2 * k - 1;
+            acc = acc + V4{ c.left[t], c.right[t], c.left[t], c.right[t] } * first;
+            acc = acc + V4{ c.left[t + 1], c.right[t + 1], c.left[t + 1], c.right[t + 1] } * second;
+        }
+        Store(dst + 2 * f, acc);
+    }
+    ConvertChannels<S, 2>(dst + 2 * m2, src + S * m2, frames - m2);
 }
 #endif
 
@@ -436,8 +541,8 @@ void ConvertAudioChannels(float *dst, const float *src, int frames, int src_chan
         } else if (dst_channels == 2) {
             static constexpr ChannelConverter kToStereo[9] = { nullptr, nullptr, nullptr,
                                                                DownmixToStereo<3>, DownmixToStereo<4>,
-                                                               DownmixToStereo<5>, DownmixToStereo<6>,
-                                                               DownmixToStereo<7>, DownmixToStereo<8> };
+                                                               DownmixToStereo<5>, PairDownmixToStereo<6>,
+                                                               DownmixToStereo<7>, PairDownmixToStereo<8> };
             vec = kToStereo[src_channels];
         }
         if (vec) {

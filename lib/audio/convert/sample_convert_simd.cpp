@@ -328,6 +328,11 @@ void AudioSIMD_AllowAVX2(bool allowed)
 {
     g_avx2_allowed.store(allowed);
 }
+
+bool AudioSIMD_UseAVX2(void)
+{
+    return HaveAVX2();
+}
 #endif
 
 void AudioSIMD_S8ToF32(float *dst, const int8_t *src, int n) { WidenBlocks<S8Source>(dst, src, n, kS8Scale); }

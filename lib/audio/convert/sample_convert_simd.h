@@ -36,4 +36,6 @@ void AudioSIMD_F32ToU8Round(uint8_t *dst, const float *src, int n);
 #if defined(__x86_64__)
 // Test seam: false keeps the 128-bit forms even where the CPU has AVX2.
 void AudioSIMD_AllowAVX2(bool allowed);
+// True where the CPU has AVX2 and the seam above allows it: the 256-bit forms then serve.
+bool AudioSIMD_UseAVX2(void);
 #endif

@@ -91,10 +91,19 @@ int64_t ComputeResampleStep(float ratio, int src_freq, int dst_freq)
     if (dst_freq <= 0) {
         return 0;
     }
-    const __int128 num = (static_cast<__int128>(r) << 32) - 1;
-    __int128 step = num / dst_freq + 1;
+    // Equal rates, the usual case on every get, need no division: the step is exactly one.
+    if (r == dst_freq) {
+        return kResampleOne;
+    }
     // Beyond 2^30 input frames per output frame nothing meaningful is left to compute.
     const __int128 max_step = static_cast<__int128>(1) << 62;
+    __int128 step;
+    if (r > 0 && r < (int64_t(1) << 31)) {
+        // The shifted rate fits in 64 bits: a plain division serves.
+        step = ((static_cast<uint64_t>(r) << 32) - 1) / static_cast<uint64_t>(dst_freq) + 1;
+    } else {
+        step = ((static_cast<__int128>(r) << 32) - 1) / dst_freq + 1;
+    }
     if (step > max_step) {
         step = max_step;
     }
