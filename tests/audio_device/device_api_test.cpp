@@ -86,6 +86,11 @@ TEST_F(AudioApiTest, CallsBeforeInitialisationFail)
     EXPECT_STREQ(VYN_GetError(), "Audio subsystem is not initialized");
     EXPECT_EQ(VYN_GetAudioDeviceName(VYN_AUDIO_DEFAULT_PLAYBACK_ID), nullptr);
     EXPECT_STREQ(VYN_GetError(), "Audio subsystem is not initialized");
+    // Before any argument check, too.
+    EXPECT_FALSE(VYN_SetAudioDeviceGain(VYN_AUDIO_DEFAULT_PLAYBACK_ID, -1.0f));
+    EXPECT_STREQ(VYN_GetError(), "Audio subsystem is not initialized");
+    EXPECT_FALSE(VYN_GetAudioDeviceFormat(VYN_AUDIO_DEFAULT_PLAYBACK_ID, nullptr, nullptr));
+    EXPECT_STREQ(VYN_GetError(), "Audio subsystem is not initialized");
 }
 
 TEST_F(AudioApiTest, DeviceListsNamesAndDefaults)

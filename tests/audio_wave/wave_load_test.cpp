@@ -270,21 +270,22 @@ TEST_F(WaveLoad, IMAADPCMWithManyChannels)
     }
 }
 
-std::vector<uint8_t> IMAFile(int whole_blocks, int extra_bytes)
+std::vector<uint8_t> IMAFile(int whole_blocks, int extra_bytes, int channels = 1)
 {
-    // Mono, 36-byte blocks: 1 + 8 x 8 = 65 samples.
+    // 4 + 32 bytes per channel and block: 1 + 8 x 8 = 65 samples; the codes differ per
+    // channel and nibble, so a misplaced one shows.
+    const size_t block = 36u * static_cast<size_t>(channels);
+    std::vector<uint8_t> full(block);
+    for (size_t i = 0; i < block; ++i) {
+        full[i] = i < 4u * channels ? 0 : static_cast<uint8_t>(0x21 + 0x13 * i);
+    }
     std::vector<uint8_t> data;
     for (int i = 0; i < whole_blocks; ++i) {
-        std::vector<uint8_t> b(36, 0x11);
-        b[0] = b[1] = b[2] = b[3] = 0;
-        data.insert(data.end(), b.begin(), b.end());
+        data.insert(data.end(), full.begin(), full.end());
     }
-    std::vector<uint8_t> partial(static_cast<size_t>(extra_bytes), 0x11);
-    for (int i = 0; i < 4 && i < extra_bytes; ++i) {
-        partial[i] = 0;
-    }
-    data.insert(data.end(), partial.begin(), partial.end());
-    return WaveFile({ { "fmt ", FmtChunk(0x11, 1, 8000, 36, 4, { 65, 0 }) }, { "data", data } });
+    data.insert(data.end(), full.begin(), full.begin() + extra_bytes);
+    return WaveFile({ { "fmt ", FmtChunk(0x11, channels, 8000, static_cast<uint16_t>(block), 4, { 65, 0 }) },
+                      { "data", data } });
 }
 
 TEST_F(WaveLoad, TruncatedIMABlockPolicies)
@@ -293,14 +294,37 @@ TEST_F(WaveLoad, TruncatedIMABlockPolicies)
     Loaded r = Load(file);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.data.size(), 130u * 2);
-    VYN_SetHint("VYN_WAVE_TRUNCATION", "dropframe");
-    r = Load(file);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.data.size(), (130u + 1 + 8 * 3) * 2); // the header sample and three rows
     VYN_SetHint("VYN_WAVE_TRUNCATION", "strict");
     r = Load(file);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "Truncated IMA ADPCM block");
+}
+
+// Under "dropframe" a cut final block gives every frame whose nibbles it holds, even within
+// a cut row; those frames are the start of what the whole block decodes to.
+TEST_F(WaveLoad, DropframeKeepsEveryDecodableIMAFrame)
+{
+    VYN_SetHint("VYN_WAVE_TRUNCATION", "dropframe");
+    struct Case {
+        int channels, extra_bytes, frames;
+    } const cases[] = {
+        { 1, 18, 1 + 8 * 3 + 4 }, // header, three rows and two bytes of the fourth
+        { 1, 6, 1 + 4 },          // header and two bytes
+        { 1, 4, 1 },              // the header alone
+        { 2, 8 + 8 + 6, 1 + 8 + 4 }, // the second channel's group cut after two bytes
+        { 2, 8 + 8 + 4, 1 + 8 },     // the second channel's group missing
+        { 2, 6, 0 },                 // not even the headers
+    };
+    for (const Case &c : cases) {
+        Loaded whole = Load(IMAFile(2, 0, c.channels));
+        Loaded cut = Load(IMAFile(1, c.extra_bytes, c.channels));
+        ASSERT_TRUE(whole.ok && cut.ok) << whole.error << cut.error;
+        const std::vector<int16_t> w = As<int16_t>(whole.data), got = As<int16_t>(cut.data);
+        const size_t expected = (65u + c.frames) * c.channels;
+        ASSERT_EQ(got.size(), expected) << c.channels << " channels, " << c.extra_bytes << " bytes";
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), w.begin()))
+            << c.channels << " channels, " << c.extra_bytes << " bytes";
+    }
 }
 
 TEST_F(WaveLoad, RiffSizePolicy)
@@ -402,6 +426,11 @@ TEST_F(WaveLoad, ChunkLimitAndStrictRiff)
     EXPECT_TRUE(Load(file).ok);
     VYN_SetHint("VYN_WAVE_CHUNK_LIMIT", "4");
     EXPECT_EQ(Load(file).error, "Chunk count in WAVE file exceeds limit of 4");
+    // A value that is not an unsigned decimal leaves the default.
+    for (const char *unrecognised : { "abc", "-3", " x" }) {
+        VYN_SetHint("VYN_WAVE_CHUNK_LIMIT", unrecognised);
+        EXPECT_TRUE(Load(file).ok) << unrecognised;
+    }
     VYN_ResetHint("VYN_WAVE_CHUNK_LIMIT");
 
     VYN_SetHint("VYN_WAVE_TRUNCATION", "verystrict");

@@ -317,9 +317,9 @@ inline void Store(float *p, V4 v)
 void MonoToStereo(float *dst, const float *src, int frames)
 {
 #if defined(__aarch64__)
-    const int m8 = frames & ~7;
-    ConvertChannels<1, 2>(dst + 2 * m8, src + m8, frames - m8);
-    AudioNEON_MonoToStereo(dst, src, m8);
+    const int m16 = frames & ~15;
+    ConvertChannels<1, 2>(dst + 2 * m16, src + m16, frames - m16);
+    AudioNEON_MonoToStereo(dst, src, m16);
 #else
     if (AudioSIMD_UseAVX2()) {
         const int m8 = frames & ~7;
@@ -450,13 +450,16 @@ void PairDownmixToStereo(float *dst, const float *src, int frames)
 {
     static constexpr PairDownmix<S> c = MakePairDownmix<S>();
     int m = 0;
+    const int m2 = frames & ~1;
 #if defined(__x86_64__)
     if (AudioSIMD_UseAVX2()) {
         m = frames & ~3;
         AudioAVX2_PairsToStereo(dst, src, m, S, c.left, c.right);
     }
+#elif defined(__aarch64__)
+    AudioNEON_PairsToStereo(dst, src, m2, S, c.left, c.right);
+    m = m2;
 #endif
-    const int m2 = frames & ~1;
     for (int f = m; f < m2; f += 2) {
         const float *p = src + S * f;
         // pair[k]: pair k of both frames.

@@ -2,6 +2,13 @@
 
 #include "audio/convert/channel_convert_simd.h"
 
+// The sums must round exactly as the per-frame formulas' do: no fused multiply-add.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 

@@ -1,7 +1,8 @@
-// Wider forms of the commonest upmixes: 256-bit ones for x86-64 CPUs with AVX2, and NEON ones
-// built on the interleaving stores. They move the input's bits unchanged (copies and zeros
-// only), so their bytes equal the per-frame routines'. Each takes a whole number of blocks and
-// walks from the last block down, so dst may equal src.
+// Wider forms of the commonest layouts: 256-bit ones for x86-64 CPUs with AVX2, and NEON ones.
+// The upmixes move the input's bits unchanged (copies and zeros only) and walk from the last
+// block down; the downmixes compute each sum term by term as the per-frame formula does and
+// walk from the first block up. So their bytes equal the per-frame routines', and dst may
+// equal src. Each takes a whole number of blocks.
 #pragma once
 
 #if defined(__x86_64__)
@@ -16,7 +17,10 @@ void AudioAVX2_StereoTo51(float *dst, const float *src, int frames);
 void AudioAVX2_PairsToStereo(float *dst, const float *src, int frames, int channels, const float *left,
                              const float *right);
 #elif defined(__aarch64__)
-// As above; `frames` a multiple of 8 for both.
+// As above; `frames` a multiple of 16 for mono to stereo, of 8 for stereo to 5.1, and of 2
+// for the downmix (two frames per step).
 void AudioNEON_MonoToStereo(float *dst, const float *src, int frames);
 void AudioNEON_StereoTo51(float *dst, const float *src, int frames);
+void AudioNEON_PairsToStereo(float *dst, const float *src, int frames, int channels, const float *left,
+                             const float *right);
 #endif

@@ -311,6 +311,9 @@ float VYN_GetAudioDeviceGain(VYN_AudioDeviceID devid)
 
 bool VYN_SetAudioDeviceGain(VYN_AudioDeviceID devid, float gain)
 {
+    if (!CheckAudioInitialized()) {
+        return false;
+    }
     // NaN and infinity would poison every mixed sample.
     if (!(gain >= 0.0f) || VYN_isinff(gain)) {
         return VYN_SetInvalidParamError("gain");

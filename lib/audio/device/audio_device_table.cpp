@@ -376,6 +376,9 @@ const char *VYN_GetAudioDeviceName(VYN_AudioDeviceID devid)
 
 bool VYN_GetAudioDeviceFormat(VYN_AudioDeviceID devid, VYN_AudioSpec *spec, int *sample_frames)
 {
+    if (!CheckAudioInitialized()) {
+        return false;
+    }
     if (!spec) {
         return VYN_SetInvalidParamError("spec");
     }

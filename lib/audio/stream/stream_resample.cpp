@@ -151,10 +151,12 @@ void ResampleAudio(int channels, const float *in, float *out, int output_frames,
         const uint32_t frac = static_cast<uint32_t>(position);
         const int phase = static_cast<int>(frac >> 29);
         const float t = static_cast<float>(frac & 0x1FFFFFFFu) * (1.0f / 536870912.0f);
+        const float t2 = t * t;
+        const float t3 = t2 * t;
         float w[kTaps];
         for (int j = 0; j < kTaps; ++j) {
             const float(*c)[kTaps] = g_coeffs[phase];
-            w[j] = c[0][j] + t * (c[1][j] + t * (c[2][j] + t * c[3][j]));
+            w[j] = c[0][j] + c[1][j] * t + c[2][j] * t2 + c[3][j] * t3;
         }
         const float *src = in + (index - (kZeroCrossings - 1)) * channels;
         for (int ch = 0; ch < channels; ++ch) {

@@ -35,16 +35,17 @@ inline const float *Window(const float *in, int64_t position)
 
 #if defined(__x86_64__)
 
-// Weights of the 12 taps, as c0 + t (c1 + t (c2 + t c3)).
+// Weights of the 12 taps, as c0 + c1 t + c2 t^2 + c3 t^3 summed left to right.
 inline void Weights(const float (*c)[kTaps], float t, __m128 w[3])
 {
-    const __m128 tv = _mm_set1_ps(t);
+    const float t2 = t * t;
+    const __m128 tv = _mm_set1_ps(t), t2v = _mm_set1_ps(t2), t3v = _mm_set1_ps(t2 * t);
     for (int q = 0; q < 3; ++q) {
         const __m128 c3 = _mm_load_ps(&c[3][4 * q]);
         const __m128 c2 = _mm_load_ps(&c[2][4 * q]);
         const __m128 c1 = _mm_load_ps(&c[1][4 * q]);
         const __m128 c0 = _mm_load_ps(&c[0][4 * q]);
-        w[q] = _mm_add_ps(c0, _mm_mul_ps(tv, _mm_add_ps(c1, _mm_mul_ps(tv, _mm_add_ps(c2, _mm_mul_ps(tv, c3))))));
+        w[q] = _mm_add_ps(_mm_add_ps(_mm_add_ps(c0, _mm_mul_ps(c1, tv)), _mm_mul_ps(c2, t2v)), _mm_mul_ps(c3, t3v));
     }
 }
 
@@ -52,13 +53,14 @@ inline void Weights(const float (*c)[kTaps], float t, __m128 w[3])
 
 inline void Weights(const float (*c)[kTaps], float t, float32x4_t w[3])
 {
-    const float32x4_t tv = vdupq_n_f32(t);
+    const float t2 = t * t;
+    const float32x4_t tv = vdupq_n_f32(t), t2v = vdupq_n_f32(t2), t3v = vdupq_n_f32(t2 * t);
     for (int q = 0; q < 3; ++q) {
         const float32x4_t c3 = vld1q_f32(&c[3][4 * q]);
         const float32x4_t c2 = vld1q_f32(&c[2][4 * q]);
         const float32x4_t c1 = vld1q_f32(&c[1][4 * q]);
         const float32x4_t c0 = vld1q_f32(&c[0][4 * q]);
-        w[q] = vaddq_f32(c0, vmulq_f32(tv, vaddq_f32(c1, vmulq_f32(tv, vaddq_f32(c2, vmulq_f32(tv, c3))))));
+        w[q] = vaddq_f32(vaddq_f32(vaddq_f32(c0, vmulq_f32(c1, tv)), vmulq_f32(c2, t2v)), vmulq_f32(c3, t3v));
     }
 }
 

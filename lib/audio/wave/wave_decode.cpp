@@ -251,15 +251,17 @@ bool DecodeWaveIMAADPCM(const WaveFormat &f, const uint8_t *data, uint32_t data_
                 Store16(o + 2 * c, static_cast<int16_t>(sample[c]));
             }
         }
-        // Rows of 4 bytes per channel, 8 samples each, low nibble first.
+        // Rows of 4 bytes per channel, 8 samples each, low nibble first; a cut row still gives
+        // the frames all of whose nibbles it holds.
         int64_t frame = 1;
         while (frame < block_frames) {
             const uint64_t row = static_cast<uint64_t>(frame - 1) / 8;
-            const uint64_t row_end = 4ull * ch + (row + 1) * 4 * ch;
-            if (row_end > block_len) {
+            const uint64_t row_start = 4ull * ch + row * 4 * ch;
+            const uint32_t fit = row_start < block_len ? IMAFramesInRow(block_len - row_start, ch) : 0;
+            if (fit == 0) {
                 break;
             }
-            const int64_t row_frames = VYN_min(static_cast<int64_t>(8), block_frames - frame);
+            const int64_t row_frames = VYN_min(static_cast<int64_t>(fit), block_frames - frame);
             for (uint32_t c = 0; c < ch; ++c) {
                 const uint8_t *group = b + 4 * ch + (row * ch + c) * 4;
                 for (int64_t k = 0; k < row_frames; ++k) {
@@ -269,6 +271,9 @@ bool DecodeWaveIMAADPCM(const WaveFormat &f, const uint8_t *data, uint32_t data_
                 }
             }
             frame += row_frames;
+            if (fit < 8) {
+                break;
+            }
         }
         const int64_t decoded = VYN_min(frame, block_frames);
         produced += decoded;

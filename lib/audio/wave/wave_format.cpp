@@ -138,8 +138,10 @@ void ReadWavePolicies(WavePolicies *p)
                                        : WaveFactPolicy::Ignore;
     const char *limit = VYN_GetHint("VYN_WAVE_CHUNK_LIMIT");
     p->chunk_limit = 10000;
-    if (limit && *limit) {
-        p->chunk_limit = static_cast<uint32_t>(VYN_strtoul(limit, nullptr, 10));
+    // Only an unsigned decimal replaces the default; anything else is unrecognised.
+    if (limit && *limit >= '0' && *limit <= '9') {
+        const unsigned long value = VYN_strtoul(limit, nullptr, 10);
+        p->chunk_limit = value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
     }
 }
 
@@ -268,7 +270,8 @@ bool CountWaveFrames(WaveFormat *f, uint32_t data_len, const WavePolicies &polic
                 if (ms && rest >= 7 * ch) {
                     extra = 2 + static_cast<int64_t>(rest - 7 * ch) * 2 / ch;
                 } else if (!ms && rest >= 4 * ch) {
-                    extra = 1 + 8 * static_cast<int64_t>((rest - 4 * ch) / (4 * ch));
+                    const uint32_t rows = rest - 4 * ch;
+                    extra = 1 + 8 * static_cast<int64_t>(rows / (4 * ch)) + IMAFramesInRow(rows % (4 * ch), ch);
                 }
                 frames += VYN_min(extra, static_cast<int64_t>(f->samples_per_block));
             }

@@ -71,6 +71,17 @@ bool DecodeWaveLaw(const WaveFormat &format, const uint8_t *data, uint32_t data_
 bool DecodeWaveMSADPCM(const WaveFormat &format, const uint8_t *data, uint32_t data_len, uint8_t **out, uint32_t *out_len);
 bool DecodeWaveIMAADPCM(const WaveFormat &format, const uint8_t *data, uint32_t data_len, uint8_t **out, uint32_t *out_len);
 
+// IMA ADPCM stores 4 bytes per channel in turn for each 8 frames; of such a row, `bytes` hold
+// the frames for which every channel's nibble is present (8 for a whole row).
+inline uint32_t IMAFramesInRow(uint64_t bytes, uint32_t channels)
+{
+    const uint64_t last_channel = 4ull * (channels - 1);
+    if (bytes >= 4ull * channels) {
+        return 8;
+    }
+    return bytes <= last_channel ? 0 : static_cast<uint32_t>(2 * (bytes - last_channel));
+}
+
 inline uint16_t WaveLE16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t WaveLE32(const uint8_t *p)
 {
