@@ -3,8 +3,8 @@
 //   libsamplerate and soxr, each through its streaming interface with the same 1024-frame
 //   chunks; every case also reports its quality (THD+N of a 997 Hz sine at -1 dBFS, and the
 //   level of a 23 kHz tone folded to 21.1 kHz when going down to 44.1 kHz);
-// - sample-format and channel-layout conversion against plain loops (checked to give the
-//   same output);
+// - sample-format and channel-layout conversion through a stream (data put by copy and without
+//   copying) against plain loops, all checked to give the library's output (convert_cases.h);
 // - mixing four streams' buffers into one device buffer.
 #include "VYN.h"
 #define VYN_MAIN_HANDLED
@@ -19,11 +19,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "audio_quality.h"
+#include "convert_cases.h"
 
 namespace {
 
@@ -180,6 +180,10 @@ struct ResamplerCase {
 
 const ResamplerCase kResamplers[] = {
     { "vyn", [](int f, int t) -> std::unique_ptr<Resampler> { return std::make_unique<VynResampler>(f, t); } },
+    // speexdsp's lower settings bracket this resampler's quality.
+    { "speex_q0", [](int f, int t) -> std::unique_ptr<Resampler> { return std::make_unique<SpeexResampler>(f, t, 0); } },
+    { "speex_q1", [](int f, int t) -> std::unique_ptr<Resampler> { return std::make_unique<SpeexResampler>(f, t, 1); } },
+    { "speex_q2", [](int f, int t) -> std::unique_ptr<Resampler> { return std::make_unique<SpeexResampler>(f, t, 2); } },
     { "speex_q3", [](int f, int t) -> std::unique_ptr<Resampler> { return std::make_unique<SpeexResampler>(f, t, 3); } },
     { "speex_q5", [](int f, int t) -> std::unique_ptr<Resampler> { return std::make_unique<SpeexResampler>(f, t, 5); } },
     { "speex_q8", [](int f, int t) -> std::unique_ptr<Resampler> { return std::make_unique<SpeexResampler>(f, t, 8); } },
@@ -207,12 +211,8 @@ std::vector<float> Tone(double freq, int rate, int frames, double amplitude)
 
 std::vector<float> Noise(int frames)
 {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> dist(-0.9f, 0.9f);
     std::vector<float> x(size_t(frames) * kChannels);
-    for (float &v : x) {
-        v = dist(rng);
-    }
+    convert_bench::FillFloatNoise(x.data(), x.size());
     return x;
 }
 
@@ -267,196 +267,28 @@ void BM_Resample(benchmark::State &state, const ResamplerCase &rc, int from, int
     state.SetItemsProcessed(produced); // output frames
 }
 
-// ---- Conversions.
+// ---- Conversions (cases, loops and checks shared with convert_count).
 
-constexpr int kConvertFrames = 4096;
-
-// The loops an application would write, once as compiled and once kept scalar, the form a
-// compiler gives when it cannot prove the buffers apart.
-__attribute__((noinline)) void PlainS16ToF32(float *dst, const int16_t *src, int n)
+void BM_Convert(benchmark::State &state, const convert_bench::ConvertCase *c, convert_bench::ConvertVariant v,
+                int frames)
 {
-    for (int i = 0; i < n; ++i) {
-        dst[i] = float(src[i]) * (1.0f / 32768.0f);
+    convert_bench::ConvertRun run(*c, frames);
+    if (!run.Ready()) {
+        state.SkipWithError("no stream");
+        return;
     }
-}
-
-__attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarS16ToF32(float *dst, const int16_t *src, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        dst[i] = float(src[i]) * (1.0f / 32768.0f);
-    }
-}
-
-inline int16_t RoundS16(float x)
-{
-    const float s = x * 32768.0f;
-    if (!(s == s)) {
-        return 0;
-    }
-    return int16_t(std::clamp(std::round(s), -32768.0f, 32767.0f));
-}
-
-__attribute__((noinline)) void PlainF32ToS16(int16_t *dst, const float *src, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        dst[i] = RoundS16(src[i]);
-    }
-}
-
-__attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarF32ToS16(int16_t *dst, const float *src, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        dst[i] = RoundS16(src[i]);
-    }
-}
-
-__attribute__((noinline)) void PlainMonoToStereo(float *dst, const float *src, int frames)
-{
-    for (int i = 0; i < frames; ++i) {
-        dst[2 * i] = dst[2 * i + 1] = src[i];
-    }
-}
-
-__attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarMonoToStereo(float *dst, const float *src, int frames)
-{
-    for (int i = 0; i < frames; ++i) {
-        dst[2 * i] = dst[2 * i + 1] = src[i];
-    }
-}
-
-// Front pair kept, centre and LFE silent, the rears a copy of the fronts: the usual naive
-// upmix; only its cost is compared, the library's matrix differs.
-__attribute__((noinline)) void PlainStereoTo51(float *dst, const float *src, int frames)
-{
-    for (int i = 0; i < frames; ++i) {
-        const float l = src[2 * i], r = src[2 * i + 1];
-        float *o = dst + 6 * i;
-        o[0] = l;
-        o[1] = r;
-        o[2] = 0.0f;
-        o[3] = 0.0f;
-        o[4] = l;
-        o[5] = r;
-    }
-}
-
-__attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarStereoTo51(float *dst, const float *src, int frames)
-{
-    for (int i = 0; i < frames; ++i) {
-        const float l = src[2 * i], r = src[2 * i + 1];
-        float *o = dst + 6 * i;
-        o[0] = l;
-        o[1] = r;
-        o[2] = 0.0f;
-        o[3] = 0.0f;
-        o[4] = l;
-        o[5] = r;
-    }
-}
-
-// 5.1 down to stereo by the library's matrix, written out as an application would, the sums
-// left to right (no contraction at these flags), so the outputs must agree.
-inline void SixToStereoFrame(float *o, const float *i)
-{
-    o[0] = 0.29454544f * i[0] + 0.20818181f * i[2] + 0.09090909f * i[3] + 0.25181818f * i[4] + 0.15454546f * i[5];
-    o[1] = 0.29454544f * i[1] + 0.20818181f * i[2] + 0.09090909f * i[3] + 0.15454546f * i[4] + 0.25181818f * i[5];
-}
-
-__attribute__((noinline)) void PlainSixToStereo(float *dst, const float *src, int frames)
-{
-    for (int f = 0; f < frames; ++f) {
-        SixToStereoFrame(dst + 2 * f, src + 6 * f);
-    }
-}
-
-__attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarSixToStereo(float *dst, const float *src, int frames)
-{
-    for (int f = 0; f < frames; ++f) {
-        SixToStereoFrame(dst + 2 * f, src + 6 * f);
-    }
-}
-
-struct StreamPair {
-    StreamPair(VYN_AudioFormat f1, int c1, VYN_AudioFormat f2, int c2)
-    {
-        const VYN_AudioSpec src = { f1, c1, 48000 };
-        const VYN_AudioSpec dst = { f2, c2, 48000 };
-        stream = VYN_CreateAudioStream(&src, &dst);
-    }
-    ~StreamPair() { VYN_DestroyAudioStream(stream); }
-    int Convert(const void *in, int in_bytes, void *out, int out_bytes)
-    {
-        VYN_PutAudioStreamData(stream, in, in_bytes);
-        return VYN_GetAudioStreamData(stream, out, out_bytes);
-    }
-    VYN_AudioStream *stream;
-};
-
-std::vector<int16_t> S16Noise(int n)
-{
-    std::mt19937 rng(3);
-    std::vector<int16_t> x(static_cast<size_t>(n));
-    for (int16_t &v : x) {
-        v = int16_t(rng());
-    }
-    return x;
-}
-
-template <typename T>
-std::vector<T> Input(size_t count);
-
-template <>
-std::vector<int16_t> Input<int16_t>(size_t count)
-{
-    return S16Noise(int(count));
-}
-
-template <>
-std::vector<float> Input<float>(size_t count)
-{
-    return Noise(int(count / kChannels));
-}
-
-// How the stream's output must relate to the loops' (the library narrows by the vector
-// rule where the CPU has NEON; its 5.1 matrix is not the naive loop's).
-enum class Check { Equal, EqualWithoutNEON, CostOnly };
-
-// One conversion through a stream beside the two loops; `count` is what the loops take
-// (samples or frames) and what is reported per second.
-template <typename In, typename Out>
-struct ConvertCase {
-    VYN_AudioFormat in_format;
-    int in_channels;
-    VYN_AudioFormat out_format;
-    int out_channels;
-    int count;
-    void (*plain)(Out *, const In *, int);
-    void (*scalar)(Out *, const In *, int);
-    Check check;
-};
-
-template <typename In, typename Out>
-void BM_Convert(benchmark::State &state, ConvertCase<In, Out> c, int which)
-{
-    const size_t in_count = size_t(kConvertFrames) * c.in_channels;
-    const size_t out_count = size_t(kConvertFrames) * c.out_channels;
-    const std::vector<In> in = Input<In>(in_count);
-    std::vector<Out> out(out_count), expect(out_count);
-    c.scalar(expect.data(), in.data(), c.count);
-    StreamPair pair(c.in_format, c.in_channels, c.out_format, c.out_channels);
+    int64_t bytes = 0;
     for (auto _ : state) {
-        if (which == 0) {
-            pair.Convert(in.data(), int(in_count * sizeof(In)), out.data(), int(out_count * sizeof(Out)));
-        } else {
-            (which == 1 ? c.plain : c.scalar)(out.data(), in.data(), c.count);
-        }
-        benchmark::DoNotOptimize(out.data());
+        run.Run(v);
+        benchmark::DoNotOptimize(run.Output());
+        bytes += run.BytesProduced();
     }
-    const bool compare = c.check == Check::Equal || (c.check == Check::EqualWithoutNEON && !VYN_HasNEON());
-    if (compare && std::memcmp(out.data(), expect.data(), out_count * sizeof(Out)) != 0) {
-        state.SkipWithError("outputs differ");
+    if (const char *why = run.CheckOutput(v)) {
+        state.SkipWithError(why);
+        return;
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * c.count);
+    // Frames converted, whatever the case's sample type and channel counts.
+    state.SetItemsProcessed(bytes / run.FrameBytes());
 }
 
 // ---- Mixing four streams' buffers into one device buffer (1024 stereo F32 frames).
@@ -507,31 +339,15 @@ void Register()
                 ->Unit(benchmark::kMillisecond);
         }
     }
-    constexpr int samples = kConvertFrames * kChannels;
-    const ConvertCase<int16_t, float> s16_to_f32 = { VYN_AUDIO_S16, kChannels, VYN_AUDIO_F32, kChannels, samples,
-                                                     PlainS16ToF32, ScalarS16ToF32, Check::Equal };
-    const ConvertCase<float, int16_t> f32_to_s16 = { VYN_AUDIO_F32, kChannels, VYN_AUDIO_S16, kChannels, samples,
-                                                     PlainF32ToS16, ScalarF32ToS16, Check::EqualWithoutNEON };
-    const ConvertCase<float, float> mono_to_stereo = { VYN_AUDIO_F32, 1, VYN_AUDIO_F32, 2, kConvertFrames,
-                                                       PlainMonoToStereo, ScalarMonoToStereo, Check::Equal };
-    const ConvertCase<float, float> stereo_to_51 = { VYN_AUDIO_F32, 2, VYN_AUDIO_F32, 6, kConvertFrames,
-                                                     PlainStereoTo51, ScalarStereoTo51, Check::CostOnly };
-    const ConvertCase<float, float> six_to_stereo = { VYN_AUDIO_F32, 6, VYN_AUDIO_F32, 2, kConvertFrames,
-                                                      PlainSixToStereo, ScalarSixToStereo, Check::Equal };
-    const char *conv[] = { "library", "plain_loop", "scalar_loop" };
-    for (int i = 0; i < 3; ++i) {
-        benchmark::RegisterBenchmark((std::string("S16ToF32/") + conv[i]).c_str(), BM_Convert<int16_t, float>,
-                                     s16_to_f32, i);
-        benchmark::RegisterBenchmark((std::string("F32ToS16/") + conv[i]).c_str(), BM_Convert<float, int16_t>,
-                                     f32_to_s16, i);
-    }
-    for (int i = 0; i < 3; ++i) {
-        benchmark::RegisterBenchmark((std::string("MonoToStereo/") + conv[i]).c_str(), BM_Convert<float, float>,
-                                     mono_to_stereo, i);
-        benchmark::RegisterBenchmark((std::string("StereoTo51/") + conv[i]).c_str(), BM_Convert<float, float>,
-                                     stereo_to_51, i);
-        benchmark::RegisterBenchmark((std::string("SixToStereo/") + conv[i]).c_str(), BM_Convert<float, float>,
-                                     six_to_stereo, i);
+    // One device buffer (what a device thread converts per stream and iteration), and four.
+    for (const int frames : { 1024, convert_bench::kConvertFrames }) {
+        for (const convert_bench::ConvertCase &c : convert_bench::kConvertCases) {
+            for (const convert_bench::ConvertVariant v : convert_bench::kConvertVariants) {
+                const std::string name =
+                    std::string(c.name) + "/" + convert_bench::ConvertVariantName(v) + "/" + std::to_string(frames);
+                benchmark::RegisterBenchmark(name.c_str(), BM_Convert, &c, v, frames);
+            }
+        }
     }
     benchmark::RegisterBenchmark("MixFour/library", BM_MixFour, true);
     benchmark::RegisterBenchmark("MixFour/plain_loop", BM_MixFour, false);

@@ -483,6 +483,37 @@ TEST(ConvertChannels, VectorLayoutsMatchTheFormulasAtEveryFrameCount)
     ForceAudioConvertPath(AudioConvertPath::Automatic);
 }
 
+// The wide upmixes line their blocks' output up on 32 bytes by doing a few leading frames one
+// by one: every start of the output within a 32-byte line, in place or not, must give the
+// formulas' bytes.
+TEST(ConvertChannels, UpmixesAtEveryOutputAlignment)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (const auto &p : { std::pair{ 1, 2 }, std::pair{ 2, 6 } }) {
+        const int s = p.first, d = p.second;
+        for (int frames : { 1, 3, 5, 13, 64, 257 }) {
+            std::vector<float> src(static_cast<size_t>(frames) * s);
+            for (float &v : src) {
+                v = dist(rng);
+            }
+            const std::vector<float> ref = ReferenceMix(src, frames, s, d);
+            for (int offset = 0; offset < 8; ++offset) {
+                alignas(32) static float out[257 * 6 + 16];
+                std::fill(std::begin(out), std::end(out), 123.0f);
+                ConvertAudioChannels(out + offset, src.data(), frames, s, d);
+                EXPECT_EQ(0, std::memcmp(out + offset, ref.data(), ref.size() * 4))
+                    << s << " -> " << d << ", " << frames << " frames at +" << offset;
+                EXPECT_EQ(123.0f, out[offset + ref.size()]) << "wrote past the end";
+                std::copy(src.begin(), src.end(), out + offset);
+                ConvertAudioChannels(out + offset, out + offset, frames, s, d);
+                EXPECT_EQ(0, std::memcmp(out + offset, ref.data(), ref.size() * 4))
+                    << s << " -> " << d << ", " << frames << " frames at +" << offset << " in place";
+            }
+        }
+    }
+}
+
 // A get converts each queued run where it lies: data put in odd pieces across chunk
 // boundaries and caller-owned blocks must come out as one conversion of the whole would.
 TEST(ConvertThroughStream, RunsAcrossQueuedPiecesMatchOneBlock)

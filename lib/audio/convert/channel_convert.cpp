@@ -314,6 +314,29 @@ inline void Store(float *p, V4 v)
     __builtin_memcpy(p, &v, sizeof(v));
 }
 
+#if defined(__x86_64__)
+// Runs a 256-bit upmix on whole blocks of `B` frames. Stores that straddle cache lines cost
+// dearly once the output leaves the first-level cache, so up to three leading frames are
+// done one by one where that puts the blocks' output on a 32-byte boundary. The order keeps
+// in-place conversion safe: the trailing frames, the blocks from the last, then the leading
+// frames, each walking backwards.
+template <int S, int D, int B>
+void WideUpmix(float *dst, const float *src, int frames, void (*blocks)(float *, const float *, int))
+{
+    int lead = 0;
+    while (lead < 4 && (reinterpret_cast<uintptr_t>(dst + D * lead) & 31) != 0) {
+        ++lead;
+    }
+    if (lead == 4 || lead > frames) {
+        lead = 0;
+    }
+    const int m = (frames - lead) & ~(B - 1);
+    ConvertChannels<S, D>(dst + D * (lead + m), src + S * (lead + m), frames - lead - m);
+    blocks(dst + D * lead, src + S * lead, m);
+    ConvertChannels<S, D>(dst, src, lead);
+}
+#endif
+
 void MonoToStereo(float *dst, const float *src, int frames)
 {
 #if defined(__aarch64__)
@@ -322,9 +345,7 @@ void MonoToStereo(float *dst, const float *src, int frames)
     AudioNEON_MonoToStereo(dst, src, m16);
 #else
     if (AudioSIMD_UseAVX2()) {
-        const int m8 = frames & ~7;
-        ConvertChannels<1, 2>(dst + 2 * m8, src + m8, frames - m8);
-        AudioAVX2_MonoToStereo(dst, src, m8);
+        WideUpmix<1, 2, 8>(dst, src, frames, AudioAVX2_MonoToStereo);
         return;
     }
     const int m = frames & ~3;
@@ -349,9 +370,7 @@ void StereoTo51(float *dst, const float *src, int frames)
     AudioNEON_StereoTo51(dst, src, m8);
 #else
     if (AudioSIMD_UseAVX2()) {
-        const int m4 = frames & ~3;
-        ConvertChannels<2, 6>(dst + 6 * m4, src + 2 * m4, frames - m4);
-        AudioAVX2_StereoTo51(dst, src, m4);
+        WideUpmix<2, 6, 4>(dst, src, frames, AudioAVX2_StereoTo51);
         return;
     }
     const int m = frames & ~1;
