@@ -473,10 +473,10 @@ void PairDownmixToStereo(float *dst, const float *src, int frames)
 #if defined(__x86_64__)
     if (AudioSIMD_UseAVX2()) {
         m = frames & ~3;
-        AudioAVX2_PairsToStereo(dst, src, m, S, c.left, c.right);
+        AudioAVX2_PairsToStereo<S>(dst, src, m, c.left, c.right);
     }
 #elif defined(__aarch64__)
-    AudioNEON_PairsToStereo(dst, src, m2, S, c.left, c.right);
+    AudioNEON_PairsToStereo<S>(dst, src, m2, c.left, c.right);
     m = m2;
 #endif
     for (int f = m; f < m2; f += 2) {

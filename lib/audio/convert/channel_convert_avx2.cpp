@@ -41,11 +41,9 @@ __attribute__((target("avx2"))) void AudioAVX2_StereoTo51(float *dst, const floa
     }
 }
 
-namespace {
-
 template <int S>
-__attribute__((target("avx2"))) void PairsToStereo(float *dst, const float *src, int frames, const float *left,
-                                                   const float *right)
+__attribute__((target("avx2"))) void AudioAVX2_PairsToStereo(float *dst, const float *src, int frames, const float *left,
+                                                             const float *right)
 {
     // Each 128-bit half holds two frames: frames f, f+1 in the low halves, f+2, f+3 in the
     // high ones; the output of both halves is then four consecutive stereo frames.
@@ -79,15 +77,6 @@ __attribute__((target("avx2"))) void PairsToStereo(float *dst, const float *src,
     }
 }
 
-} // namespace
-
-void AudioAVX2_PairsToStereo(float *dst, const float *src, int frames, int channels, const float *left,
-                             const float *right)
-{
-    if (channels == 6) {
-        PairsToStereo<6>(dst, src, frames, left, right);
-    } else if (channels == 8) {
-        PairsToStereo<8>(dst, src, frames, left, right);
-    }
-}
+template __attribute__((target("avx2"))) void AudioAVX2_PairsToStereo<6>(float *, const float *, int, const float *, const float *);
+template __attribute__((target("avx2"))) void AudioAVX2_PairsToStereo<8>(float *, const float *, int, const float *, const float *);
 #endif

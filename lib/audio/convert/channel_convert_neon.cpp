@@ -50,12 +50,10 @@ void AudioNEON_StereoTo51(float *dst, const float *src, int frames)
     }
 }
 
-namespace {
-
 // Two frames per step: the frames' channel pairs taken as 64-bit lanes and loaded apart
 // (LD3 for 5.1, LD4 for 7.1), so pair k of both frames sits in one vector.
 template <int S>
-void PairsToStereo(float *dst, const float *src, int frames, const float *left, const float *right)
+void AudioNEON_PairsToStereo(float *dst, const float *src, int frames, const float *left, const float *right)
 {
     float32x4_t coef[S - 1];
     for (int k = 0; k < S - 1; ++k) {
@@ -85,15 +83,6 @@ void PairsToStereo(float *dst, const float *src, int frames, const float *left, 
     }
 }
 
-} // namespace
-
-void AudioNEON_PairsToStereo(float *dst, const float *src, int frames, int channels, const float *left,
-                             const float *right)
-{
-    if (channels == 6) {
-        PairsToStereo<6>(dst, src, frames, left, right);
-    } else if (channels == 8) {
-        PairsToStereo<8>(dst, src, frames, left, right);
-    }
-}
+template void AudioNEON_PairsToStereo<6>(float *, const float *, int, const float *, const float *);
+template void AudioNEON_PairsToStereo<8>(float *, const float *, int, const float *, const float *);
 #endif

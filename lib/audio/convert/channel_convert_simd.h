@@ -10,17 +10,17 @@
 void AudioAVX2_MonoToStereo(float *dst, const float *src, int frames);
 // Stereo to 5.1 (FL, FR copied, the rest 0); `frames` a multiple of 4.
 void AudioAVX2_StereoTo51(float *dst, const float *src, int frames);
-// 5.1 or 7.1 (`channels` 6 or 8) to stereo, four frames per step, first block to last (so dst
-// may equal src): left = left[0] x FL + left[1] x ch2 + ... + left[channels-2] x ch(channels-1),
-// right likewise from FR, each sum term by term as written, so the bytes equal the per-frame
-// formula's. `frames` a multiple of 4.
-void AudioAVX2_PairsToStereo(float *dst, const float *src, int frames, int channels, const float *left,
-                             const float *right);
+// 5.1 or 7.1 (S = 6 or 8) to stereo, four frames per step, first block to last (so dst may
+// equal src): left = left[0] x FL + left[1] x ch2 + ... + left[S-2] x ch(S-1), right likewise
+// from FR, each sum term by term as written, so the bytes equal the per-frame formula's.
+// `frames` a multiple of 4.
+template <int S>
+void AudioAVX2_PairsToStereo(float *dst, const float *src, int frames, const float *left, const float *right);
 #elif defined(__aarch64__)
 // As above; `frames` a multiple of 16 for mono to stereo, of 8 for stereo to 5.1, and of 2
 // for the downmix (two frames per step).
 void AudioNEON_MonoToStereo(float *dst, const float *src, int frames);
 void AudioNEON_StereoTo51(float *dst, const float *src, int frames);
-void AudioNEON_PairsToStereo(float *dst, const float *src, int frames, int channels, const float *left,
-                             const float *right);
+template <int S>
+void AudioNEON_PairsToStereo(float *dst, const float *src, int frames, const float *left, const float *right);
 #endif
