@@ -22,5 +22,6 @@ function(vyn_add_fuzzer name)
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${name} COMMAND ${name} -seed=1 -runs=${F_RUNS} -max_total_time=${F_SECONDS} -timeout=10
            -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${name}- ${corpus})
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+  # The longest-running start first, so that two cores do not end on one long target.
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600 COST ${F_SECONDS})
 endfunction()

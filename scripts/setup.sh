@@ -5,7 +5,7 @@ pkgs=(cmake ninja-build g++ ccache python3 rsync libgtest-dev libgmock-dev googl
       libabsl-dev zlib1g-dev libstb-dev unicode-data openjdk-17-jdk-headless
       libegl-dev libgles-dev libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri
       mesa-vulkan-drivers libvulkan1 xvfb xauth libx11-dev
-      clang clang-14 libclang-rt-14-dev g++-aarch64-linux-gnu qemu-user binutils
+      clang clang-14 libclang-rt-14-dev lld g++-aarch64-linux-gnu qemu-user binutils
       zlib1g-dev:arm64)
 export DEBIAN_FRONTEND=noninteractive
 # The arm64 build links the target's zlib; its C library also brings the iconv modules the

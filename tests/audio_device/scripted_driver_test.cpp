@@ -156,6 +156,8 @@ TEST_F(ScriptedDriverTest, FormatChangeFromFloatToSmallerKeepsMixing)
     const auto events = AudioEventsUntil(VYN_EVENT_AUDIO_DEVICE_FORMAT_CHANGED, logical);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0], std::make_pair(uint32_t(VYN_EVENT_AUDIO_DEVICE_FORMAT_CHANGED), physical));
+    // The event is posted from inside the report; its result is stored just after it.
+    ASSERT_TRUE(WaitFor([&] { return script_.change_result.load() != -1; }));
     EXPECT_EQ(script_.change_result.load(), 1);
     VYN_AudioSpec spec;
     int frames = 0;
@@ -220,6 +222,8 @@ TEST_F(ScriptedDriverTest, GrowingFormatChangeReallocatesTheBuffers)
     ASSERT_TRUE(VYN_PutAudioStreamData(sa, a.data(), static_cast<int>(a.size() * 2)));
     ASSERT_TRUE(VYN_BindAudioStream(logical, sa));
     AudioEventsUntil(VYN_EVENT_AUDIO_DEVICE_FORMAT_CHANGED, logical);
+    // The event is posted from inside the report; its result is stored just after it.
+    ASSERT_TRUE(WaitFor([&] { return script_.change_result.load() != -1; }));
     EXPECT_EQ(script_.change_result.load(), 1);
     // The bound stream follows the device: eight channels at 48 kHz on its output side.
     VYN_AudioSpec dst;
